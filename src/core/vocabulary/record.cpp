@@ -1,0 +1,76 @@
+#include "record.h"
+
+#include <limits>
+
+namespace quorvex {
+
+QByteArrayView field(QByteArrayView record, int position, int width)
+{
+    const qsizetype from = qsizetype(position) - 1;
+    if (from < 0 || width <= 0 || from >= record.size())
+        return {};
+    return record.mid(from, qMin<qsizetype>(width, record.size() - from));
+}
+
+int toInt(QByteArrayView text)
+{
+    const QByteArrayView t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    qsizetype i = 0;
+    bool negative = false;
+    if (t[0] == '-' || t[0] == '+') {
+        negative = t[0] == '-';
+        i = 1;
+    }
+    if (i >= t.size())
+        return 0;
+    qint64 value = 0;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c < '0' || c > '9')
+            return 0;
+        value = value * 10 + (c - '0');
+        if (value > std::numeric_limits<int>::max())
+            return 0;
+    }
+    return int(negative ? -value : value);
+}
+
+int fieldInt(QByteArrayView record, int position, int width)
+{
+    return toInt(field(record, position, width));
+}
+
+bool isBlank(QByteArrayView text)
+{
+    for (const char c : text) {
+        if (c != ' ')
+            return false;
+    }
+    return true;
+}
+
+QByteArray OverwriteAt(QByteArrayView s, QByteArrayView t, int p)
+{
+    QByteArray out = s.toByteArray();
+    const qsizetype from = qMax<qsizetype>(0, qsizetype(p) - 1);
+    if (from >= out.size()) {
+        out.append(t);
+        return out;
+    }
+    const qsizetype removed = qMin<qsizetype>(t.size(), out.size() - from);
+    out.replace(from, removed, t.toByteArray());
+    return out;
+}
+
+QByteArrayView withoutLineEnd(QByteArrayView record)
+{
+    if (record.endsWith("\r\n"))
+        return record.chopped(2);
+    if (record.endsWith('\n'))
+        return record.chopped(1);
+    return record;
+}
+
+} // namespace quorvex
