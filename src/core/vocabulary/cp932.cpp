@@ -51,7 +51,7 @@ QString fromCp932(QByteArrayView bytes)
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const uchar b = uchar(bytes[i]);
         if (b < 0x80) {
-            out.append(QChar(b));
+            out.append(QChar(char16_t(b)));
         } else if (b >= 0xA1 && b <= 0xDF) {
             out.append(QChar(char16_t(0xFF61 + (b - 0xA1))));
         } else if (isLeadByte(b) && i + 1 < bytes.size()) {

@@ -9,7 +9,7 @@ QByteArrayView field(QByteArrayView record, int position, int width)
     const qsizetype from = qsizetype(position) - 1;
     if (from < 0 || width <= 0 || from >= record.size())
         return {};
-    return record.mid(from, qMin<qsizetype>(width, record.size() - from));
+    return record.sliced(from, qMin<qsizetype>(width, record.size() - from));
 }
 
 int toInt(QByteArrayView text)
