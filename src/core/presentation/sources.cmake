@@ -1,0 +1,3 @@
+target_sources(quorvex-core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/table.h
+)

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace quorvex {
+
+// Colours are the 0x00BBGGRR numbers the program's rules name (red 0x0000FF,
+// blue 0xFF0000); the desktop converts them at the edge.
+using BgrColor = quint32;
+
+namespace bgr {
+inline constexpr BgrColor White = 0xFFFFFF;
+inline constexpr BgrColor Silver = 0xC0C0C0;
+inline constexpr BgrColor Gray = 0x808080;
+inline constexpr BgrColor Black = 0x000000;
+inline constexpr BgrColor Red = 0x0000FF;
+inline constexpr BgrColor Blue = 0xFF0000;
+inline constexpr BgrColor Yellow = 0x00FFFF;
+inline constexpr BgrColor Lime = 0x00FF00;
+inline constexpr BgrColor Green = 0x008000;
+inline constexpr BgrColor Aqua = 0xFFFF00;
+inline constexpr BgrColor Magenta = 0xFF00FF;
+inline constexpr BgrColor Orange = 0x0080FF;
+inline constexpr BgrColor Azure = 0xFF8000;
+} // namespace bgr
+
+enum class CellAlign { Left, Right, Center };
+
+// One ready cell of a grid or list: the text exactly as shown, and how it is
+// painted. Absent colours mean the view's default.
+struct Cell {
+    QString text;
+    std::optional<BgrColor> background;
+    std::optional<BgrColor> foreground;
+    bool bold = false;
+    CellAlign align = CellAlign::Left;
+};
+
+// A table of ready cells, computed by the core and rendered unchanged by the
+// desktop program (one generic model) or printed as TSV by the command line.
+struct Table {
+    QStringList headers;
+    QList<QList<Cell>> rows;
+
+    // UTF-8 TSV: the header line, then one line per row of cell texts.
+    QString toTsv() const
+    {
+        QString out = headers.join(QLatin1Char('\t')) + QLatin1Char('\n');
+        for (const auto &row : rows) {
+            QStringList texts;
+            texts.reserve(row.size());
+            for (const Cell &c : row)
+                texts << c.text;
+            out += texts.join(QLatin1Char('\t')) + QLatin1Char('\n');
+        }
+        return out;
+    }
+};
+
+} // namespace quorvex
