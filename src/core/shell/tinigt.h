@@ -1,0 +1,69 @@
+#pragma once
+
+#include "shell/settingskeys.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+namespace quorvex {
+
+// Thrown when the settings file cannot be written.
+class SettingsError final : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The settings component: one INI file in CP932, read and written at the moment
+// of use. Nothing is cached, so a value written by one window is seen by the
+// next read anywhere else. The file is never pre-filled: a key exists only after
+// its first write, and an absent file, section or key reads as the caller's
+// default. Section and key names match without regard to ASCII letter case and
+// are written in the case given.
+//
+// Writes replace the file atomically (QSaveFile) and keep every other line,
+// key, section and comment as it was. A file that cannot be written throws
+// SettingsError; an unreadable file reads as absent.
+class TIniGT final
+{
+public:
+    explicit TIniGT(QString iniPath);
+
+    // The settings file of a base folder: "<base>/Quorvex.ini".
+    static QString pathIn(const QString &baseFolder);
+    const QString &path() const { return m_path; }
+
+    // The stored integer != 0; absent or not an integer: the default.
+    bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
+    // Writes "1" or "0".
+    void WriteBool(const QString &section, const QString &key, bool value) const;
+    // The stored decimal integer; absent or not an integer: the default.
+    int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
+    void WriteInteger(const QString &section, const QString &key, int value) const;
+    // The stored text; absent: the default. A value enclosed in double quotes or
+    // in the half-width corner brackets (CP932 0xA2 ... 0xA3) comes back without
+    // them; a value of just the two enclosing characters reads as empty.
+    QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
+    // Writes the text unchanged, without quotes.
+    void WriteString(const QString &section, const QString &key, const QString &value) const;
+
+    // The same through the declared keys of settingskeys.h (their own defaults).
+    bool read(const BoolKey &key) const;
+    int read(const IntKey &key) const;
+    QString read(const TextKey &key) const;
+    void write(const BoolKey &key, bool value) const;
+    void write(const IntKey &key, int value) const;
+    void write(const TextKey &key, const QString &value) const;
+
+private:
+    // The raw stored bytes of section/key (surrounding blanks removed), or a
+    // null QByteArray when absent.
+    QByteArray readRaw(const QString &section, const QString &key) const;
+    void writeRaw(const QString &section, const QString &key, const QByteArray &value) const;
+
+    QString m_path;
+};
+
+} // namespace quorvex
