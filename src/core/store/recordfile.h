@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QFile;
+
+namespace quorvex {
+
+// Record size (stored line plus CR LF) of a stored kind: RA 1272, SE 555,
+// HR 719, O1 962, O2 2042, O3 2654, O4 4031, O5 12293, O6 83285, OA 693,
+// TC 45; 0 for any other kind.
+int recordSizeOf(QByteArrayView kind);
+
+// A record file read as fixed-size records addressed by number, the way every
+// reader of the store sees it. The file stays open while the object lives;
+// one record costs one seek and one read. A torn last record (file size not a
+// multiple of the record size, left by an interrupted append) is not counted.
+class RecordFile final
+{
+public:
+    // nullopt when the file does not exist; StoreError when it exists but
+    // cannot be opened for reading.
+    static std::optional<RecordFile> open(const QString &path, int recordSize);
+
+    RecordFile(RecordFile &&) noexcept;
+    RecordFile &operator=(RecordFile &&) noexcept;
+    ~RecordFile();
+
+    QString path() const { return m_path; }
+    int recordSize() const { return m_recordSize; }
+    int count() const { return m_count; }
+
+    // Record n (0-based) including its CR LF. Throws StoreError when n is not
+    // below count() or the read fails.
+    QByteArray record(int n) const;
+    // Every whole record, in file order.
+    QList<QByteArray> readAll() const;
+
+private:
+    RecordFile(QString path, int recordSize, std::unique_ptr<QFile> file, int count);
+
+    QString m_path;
+    int m_recordSize = 0;
+    std::unique_ptr<QFile> m_file;
+    int m_count = 0;
+};
+
+} // namespace quorvex

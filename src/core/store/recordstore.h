@@ -1,0 +1,122 @@
+#pragma once
+
+#include "store/datafolder.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <vector>
+
+namespace quorvex {
+
+// What the odds fetch knows about the race when an odds record arrives.
+struct SnapshotAdmission
+{
+    QByteArray loadedRaceDay; // yyyymmdd of the race day shown; other days are skipped
+    QByteArray postTime;      // hhmm of the race in the loaded race table; blank when absent
+    int spacingS = 10;        // minimum minutes between stored snapshots far from the post
+    int prePostT = 15;        // within this many minutes of the post every new minute is stored
+    bool skipTrifecta = false;// "O6" records are not stored
+};
+
+enum class SnapshotOutcome {
+    Created,          // the file did not exist (or held no line): written with this line only
+    Stored,           // added to an existing file
+    SkippedDataKind,  // data kind "0" (deleted) or "9" (cancelled)
+    SkippedRaceNumber,// race number below 1
+    SkippedOtherDay,  // race day differs from the loaded one
+    SkippedTrifecta,  // "O6" while trifecta odds are not fetched
+    SkippedSameMinute,// announcement hhmm equals that of the newest stored line
+    SkippedTooSoon,   // fewer than S minutes since the newest line and not within T of the post
+};
+
+struct SnapshotResult
+{
+    SnapshotOutcome outcome = SnapshotOutcome::SkippedDataKind;
+    QString file;      // the snapshot file, once the record got as far as naming it
+    int minutesToPost = 0;  // d: post time − announcement, 10000 when either is blank
+    int minutesSinceLast = 0; // f: announcement − newest stored announcement (hhmm minutes)
+    bool stored() const
+    {
+        return outcome == SnapshotOutcome::Created || outcome == SnapshotOutcome::Stored;
+    }
+};
+
+// A post time written into the race-day file by applyChanges: the 0-based line
+// of the race-day file and the four bytes now at positions 874-877. The caller
+// copies it into the loaded race table unless it is blank or "0000".
+struct PostTimeChange
+{
+    int line = 0;
+    QByteArray postTime;
+    friend bool operator==(const PostTimeChange &, const PostTimeChange &) = default;
+};
+
+// The writers' operations on the record files of one base folder. A record is
+// passed as delivered, with or without its trailing CR LF; its kind must be
+// the operation's kind and its length that kind's line length, otherwise
+// StoreError is thrown and nothing is touched. Every failure to read or write
+// throws StoreError; a file is replaced atomically (temporary file, flush,
+// rename) or, for a snapshot that becomes the newest line, appended to, so
+// stored data is never lost or half written.
+//
+// Lines are kept in ascending order under a byte-wise comparison that ignores
+// ASCII letter case. The ordered prefix of every stored line (kind, data kind,
+// date, race key, announcement time) is ASCII letters and digits, where this
+// gives the order of a case-insensitive text comparison in any locale.
+class RecordStore final
+{
+public:
+    explicit RecordStore(DataFolder folder);
+
+    const DataFolder &folder() const { return m_folder; }
+
+    // Race-day file: positions 3-11 become "000000000"; the line with the same
+    // race key (12-27) is replaced, else the line is added; sorted; a blank
+    // first line is removed. When the file is missing it is created only if
+    // createIfMissing, else nothing happens. Returns whether the file was
+    // written. A race number below 1 is not stored.
+    bool storeRace(QByteArrayView record, bool createIfMissing);
+
+    // Runner file: the record goes, unchanged, into slot (race − 1) × 18 +
+    // (horse − 1) of the 216 slots (an empty slot is 553 blanks). A missing
+    // file is started with 216 empty slots only if createIfMissing. A race
+    // number outside 1-12 or a horse number outside 1-18 has no slot: that
+    // throws StoreError and touches nothing. Returns whether the file was
+    // written.
+    bool storeRunner(QByteArrayView record, bool createIfMissing);
+
+    // Payout file: replace the line with the same race key or add it; sorted;
+    // created when missing. The record is stored as given: the setup import
+    // blanks positions 3-11 to "000000000" itself before calling, the results
+    // fetch does not. A race number below 1 is not stored. Returns whether the
+    // file was written.
+    bool storePayout(QByteArrayView record);
+
+    // Snapshot admission of one odds record ("O1".."O6", "OA"): skips as the
+    // outcome says; otherwise position 3 becomes "0", the race day's folder is
+    // created, and the line is stored when its announcement minute differs
+    // from the newest stored one and either S minutes have passed since it or
+    // the post is less than T minutes away.
+    SnapshotResult storeOddsSnapshot(QByteArrayView record, const SnapshotAdmission &in);
+
+    // Change file: the notice replaces the line with the same race key in
+    // place, or is inserted in order; created when missing; a blank first line
+    // is removed.
+    void storeChange(QByteArrayView record);
+
+    // Applies the change notices of a day to its race-day file: at most the
+    // first 36 notices, only those announced later than the threshold (4th
+    // line of the threshold file when that file has exactly 5 lines), each
+    // writing its new post time (36-39) into 874-877 of every race-day line
+    // with the same venue code and race number. Saves the race-day file and
+    // returns every write in order. Nothing happens (empty result) when the
+    // change file or the race-day file is missing.
+    std::vector<PostTimeChange> applyChanges(const QString &dayName);
+
+private:
+    DataFolder m_folder;
+};
+
+} // namespace quorvex
