@@ -1,4 +1,7 @@
 target_sources(quorvex-core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/oddsrecords.h
   ${CMAKE_CURRENT_LIST_DIR}/oddsmodel.h
+  ${CMAKE_CURRENT_LIST_DIR}/payouts.h
+  ${CMAKE_CURRENT_LIST_DIR}/racetable.h
+  ${CMAKE_CURRENT_LIST_DIR}/raceview.h
 )

@@ -1,0 +1,201 @@
+#pragma once
+
+#include "presentation/table.h"
+#include "raceview/racetable.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace quorvex {
+
+class Clock;
+class TIniGT;
+
+// Called between items of a long loop (the desktop processes pending events;
+// the command line and the tests pass nothing).
+using Yield = std::function<void()>;
+
+// What an operation asks the window to tell the user (an information box after
+// the default beep). Empty when the operation went through.
+struct Notice {
+    QString text;
+    explicit operator bool() const { return !text.isEmpty(); }
+};
+
+// An odds record that cannot be read: ends the loading; names the file, the
+// record number (0-based) and the byte position. The side being loaded keeps
+// its previous values.
+class OddsLoadError final : public std::runtime_error
+{
+public:
+    OddsLoadError(const QString &file, int recordNumber, int position, const QString &detail);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// The header of the race shown. Panel3 is absent when the track code leaves
+// the panel colour as it was.
+struct RaceHeader {
+    QString label1;
+    QString label2;
+    QString label3;
+    QString label4;
+    QString basho;     // BashoLabel: venue screen name
+    QString race;      // RaceLabel: race number, blanks trimmed
+    std::optional<BgrColor> panel3;
+    QString seiRec;    // SeiRecLabel: "成績記録済" / "成績未記録"
+    BgrColor seiRecColor = bgr::Yellow;
+};
+
+// The runner columns of the race card that come straight from a runner record.
+struct FixedCardRow {
+    QString bracket;     // column 0
+    QString horse;       // column 1, "%2d" when above 0
+    QString name;        // column 2
+    QString trainer;     // column 3
+    QString blinker;     // column 4, "ﾌﾞﾘﾝ" or one blank
+    QString finish;      // column 6
+    QString popularity;  // column 7
+    QString raceTime;    // column 8
+    QString lastSection; // column 9
+};
+
+// The race view of the main window: one loaded race day, the race shown, its
+// two odds snapshots (latest and selected) and the odds model computed from
+// them. Every change of state goes through one operation here, which then emits
+// changed(). Files are read at the moment of use; settings are read through the
+// settings file of the base folder at the moment of use.
+//
+// Indexes: race list item i is race slot i; snapshot list item i is record i
+// of the race's win/place snapshot file.
+class RaceView final : public QObject
+{
+    Q_OBJECT
+
+public:
+    RaceView(QString baseFolder, const Clock &clock, QObject *parent = nullptr);
+    ~RaceView() override;
+    Q_DISABLE_COPY_MOVE(RaceView)
+
+    const QString &baseFolder() const { return m_base; }
+    const Clock &clock() const { return m_clock; }
+
+    // --- race days ---------------------------------------------------------
+    // Rebuilds the day list: stored race days, newest first.
+    QStringList BuildDayList();
+    const QStringList &dayList() const { return m_dayList; }
+
+    // Loads a stored race day into the race table and selects race 0. Returns
+    // "データ作成が未完了のようです。" when the day has no race-day file (the
+    // race list is then empty); otherwise the notice of selecting race 0.
+    // `yield` is called after each runner record.
+    Notice LoadDay(const QString &dayName, const Yield &yield = {});
+    bool isDayLoaded() const { return !m_dayName.isEmpty(); }
+    const QString &dayName() const { return m_dayName; }
+    const QByteArray &dayKey() const { return m_dayKey; }
+    bool resultsRecorded() const { return m_resultsRecorded; }
+    int racesLoaded() const { return m_racesLoaded; }
+    const QStringList &raceList() const { return m_raceList; }
+    // True when the loaded day is the clock's date.
+    bool isToday() const;
+    bool isToday(const Clock &clock) const;
+    // True when any listed race or runner record carries data kind "1"
+    // (a provisional race card).
+    bool hasProvisionalCard() const;
+
+    // --- the race shown ----------------------------------------------------
+    // Shows race list item `index`. A race without runner data is refused with
+    // "<race number>レースはデータが不十分です。" and the view stays as it was.
+    Notice SelectRace(int index);
+    // The race stepper: the same as SelectRace(position).
+    Notice StepRace(int position);
+    // "直前 ﾚｰｽ": the race with the nearest post time after now, when the
+    // loaded day is today; nothing happens (empty notice, false) otherwise.
+    Notice NextRace(bool *selected = nullptr);
+    // -1 before the first race is shown.
+    int currentRace() const { return m_currentRace; }
+    const RaceHeader &header() const { return m_header; }
+    const QList<FixedCardRow> &fixedCard() const { return m_fixedCard; }
+
+    // --- snapshots and the selected time -------------------------------------
+    const QStringList &snapshotList() const { return m_snapshots; }
+    int latestOffset() const { return m_latestOffset; }
+    // Item painted as latest (n - 1 - LatestOffset), -1 when none.
+    int latestItem() const;
+    // The item chosen in the snapshot list (-1 when none); after a refused
+    // click it is the refused item, while the selected side stays as it was.
+    int selectedItem() const { return m_selectedItem; }
+    // "hh:mm" of the latest win/place record of the last race loaded.
+    const QString &latestTime() const { return m_latestTime; }
+    BgrColor snapshotItemColor(int item) const;
+    // A click on snapshot item `item`: loads the selected side, or refuses a
+    // time after the latest time with "最新時刻より後の時刻を選択することはできません。"
+    // (nothing is recomputed).
+    Notice ApplySelectedTime(int item);
+    // Race card column 11 (3連単) is shown only when the trifecta is not
+    // ignored and the race has a stored trifecta file; fixed at each time
+    // selection.
+    bool trifectaColumnVisible() const { return m_trifectaVisible; }
+
+    // --- the race table ------------------------------------------------------
+    const RaceTable &table() const { return *m_table; }
+    const RaceSlot &slot(int index) const { return (*m_table)[index]; }
+    // Race key (positions 12-27), RaceKey4 and post time of a slot.
+    QByteArray raceKey(int index) const;
+    QByteArray raceKey4(int index) const;
+    QByteArray postTime(int index) const;
+
+    // --- operations of the fetches -------------------------------------------
+    // Reloads the latest side of race slot `index` from its files.
+    void reloadLatest(int index);
+    // Selects the race shown again (new snapshots appear in its list).
+    Notice refreshShownRace();
+    // "払戻取込": rereads the race-day, runner and payout files into the loaded
+    // day. Returns true when the race shown has just gained its payouts (it is
+    // then selected again).
+    bool reloadResults(const Yield &yield = {});
+    // Writes a changed post time into the slot's race record.
+    void applyPostTime(int index, const QByteArray &hhmm);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    TIniGT settings() const;
+    void resetTable();
+    void readRaceDay(bool countResults, const Yield &yield);
+    void loadLatest(int target);
+    void loadSelected(int target, const QByteArray &hhmm);
+    void buildSnapshotList();
+    void buildHeader(int index);
+    void buildFixedCard(int index);
+    Notice chooseDefaultTime();
+    QString oddsPath(int index, int kind) const;
+
+    QString m_base;
+    const Clock &m_clock;
+    std::unique_ptr<RaceTable> m_table;
+
+    QStringList m_dayList;
+    QString m_dayName;
+    QByteArray m_dayKey;
+    bool m_resultsRecorded = false;
+    int m_racesLoaded = 0;
+    QStringList m_raceList;
+    int m_currentRace = -1;
+    RaceHeader m_header;
+    QList<FixedCardRow> m_fixedCard;
+    QStringList m_snapshots;
+    int m_latestOffset = 0;
+    int m_selectedItem = -1;
+    QString m_latestTime;
+    bool m_trifectaVisible = false;
+};
+
+} // namespace quorvex
