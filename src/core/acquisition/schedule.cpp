@@ -1,0 +1,130 @@
+#include "acquisition/schedule.h"
+
+#include "acquisition/clocktext.h"
+#include "vocabulary/record.h"
+
+#include <algorithm>
+
+namespace quorvex {
+
+QByteArrayList buildOddsSchedule(QByteArrayView first, int intervalMinutes, int closeToPostMinutes)
+{
+    // A zero or negative step (a hand-edited settings file) would never reach
+    // the bound.
+    const int step = std::max(1, std::min(intervalMinutes, closeToPostMinutes));
+    QByteArrayList schedule;
+    if (isBlank(first))
+        return schedule;
+    for (int offset = 0;; offset += step) {
+        schedule.append(addMinutesText(first, offset) + "00");
+        if (addMinutesText(first, offset + 1) > QByteArrayView(kLastScheduleBound))
+            break;
+    }
+    return schedule;
+}
+
+QByteArray hhmm(const QDateTime &at)
+{
+    return at.time().toString(QStringLiteral("HHmm")).toLatin1();
+}
+
+QByteArray hhmmss(const QDateTime &at)
+{
+    return at.time().toString(QStringLiteral("HHmmss")).toLatin1();
+}
+
+QByteArrayList buildOddsFetchList(const QDateTime &now, const QList<QByteArray> &races)
+{
+    const QByteArray nowKey = now.date().toString(QStringLiteral("MMdd")).toLatin1() + hhmmss(now);
+    QByteArrayList list;
+    for (int j = 0; j < races.size(); ++j) {
+        const QByteArray &race = races.at(j);
+        if (fieldInt(race, 26, 2) < 1)
+            continue;
+        // A blank post time gives a limit of six characters, which sorts
+        // before every now key: such a race is never fetched.
+        const QByteArray limit = field(race, 16, 4).toByteArray()
+                                 + addMinutesText(field(race, 874, 4), kOddsCoverAfterPostMinutes) + "00";
+        if (nowKey >= limit)
+            continue;
+        const QByteArray index = QByteArray::number(j).rightJustified(2, ' ');
+        list.append(field(race, 12, 16).toByteArray() + index + index);
+    }
+    return list;
+}
+
+QByteArray entryRaceKey(QByteArrayView entry)
+{
+    return field(entry, 1, 16).toByteArray();
+}
+
+int entryRaceIndex(QByteArrayView entry)
+{
+    return fieldInt(entry, 17, 2);
+}
+
+bool resultsFetchDue(QByteArrayView nowHhmm, QByteArrayView firstPostTime, int autoRdataGet)
+{
+    return nowHhmm <= QByteArrayView(kResultsUntil)
+           && nowHhmm > addMinutesText(firstPostTime, -(autoRdataGet + kResultsLeadMinutes));
+}
+
+bool changeFetchDue(QByteArrayView nowHhmm, QByteArrayView firstPostTime, int autoRdataGet)
+{
+    return nowHhmm > addMinutesText(firstPostTime, -(autoRdataGet + kChangeLeadMinutes));
+}
+
+bool hourlyOddsCheckDue(QByteArrayView nowHhmm)
+{
+    return nowHhmm >= QByteArrayView(kHourlyCheckFrom) && nowHhmm <= QByteArrayView(kHourlyCheckUntil);
+}
+
+QString countdownText(const QDateTime &now, QByteArrayView raceRecord)
+{
+    const QDate date(fieldInt(raceRecord, 12, 4), fieldInt(raceRecord, 16, 2), fieldInt(raceRecord, 18, 2));
+    const QByteArrayView postTime = field(raceRecord, 874, 4);
+    const QTime time(fieldInt(postTime, 1, 2), fieldInt(postTime, 3, 2));
+    if (!date.isValid() || !time.isValid() || isBlank(postTime))
+        return {};
+    const QDateTime post(date, time);
+    const qint64 seconds = now.secsTo(post);
+    if (seconds <= 0)
+        return QStringLiteral("発走済み");
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+OddsCheck checkAutoOdds(bool dayLoaded, bool today, bool provisionalCard)
+{
+    if (!dayLoaded)
+        return OddsCheck::NoRaceDay;
+    if (!today)
+        return OddsCheck::NotToday;
+    if (provisionalCard)
+        return OddsCheck::ProvisionalCard;
+    return OddsCheck::Passed;
+}
+
+QString oddsCheckMessage(OddsCheck result)
+{
+    switch (result) {
+    case OddsCheck::Passed:
+        return {};
+    case OddsCheck::NoRaceDay:
+        return QStringLiteral("ﾃﾞｰﾀを読み込んでください。");
+    case OddsCheck::NotToday:
+        return QStringLiteral("本日のﾃﾞｰﾀを読み込んでください。");
+    case OddsCheck::ProvisionalCard:
+        return QStringLiteral("出走表データが最新でありません。NVデータ取得ボタンよりデータを取得してからオッズを取得してください。");
+    }
+    return {};
+}
+
+bool isRaceDayToday(QByteArrayView raceDay, const QDateTime &now)
+{
+    return raceDay == now.date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+}
+
+} // namespace quorvex

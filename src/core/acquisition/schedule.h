@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace quorvex {
+
+// The rules of the automatic fetching as pure functions of "now", the setting
+// values and the loaded race records. Clock times are texts (hhmm, hhmmss)
+// compared as texts, as the race records carry them.
+
+// The last scheduled odds fetch is the first one whose following minute lies
+// after this bound.
+inline constexpr char kLastScheduleBound[] = "2130";
+// A race stays in the odds fetch list until this many minutes after its post.
+inline constexpr int kOddsCoverAfterPostMinutes = 15;
+// Results fetching stops after this time of day.
+inline constexpr char kResultsUntil[] = "1800";
+// The hourly re-arm of the automatic odds check acts only within these bounds.
+inline constexpr char kHourlyCheckFrom[] = "0800";
+inline constexpr char kHourlyCheckUntil[] = "1800";
+// How long before the first post results and change fetching begin, beyond the
+// results interval (minutes).
+inline constexpr int kResultsLeadMinutes = 30;
+inline constexpr int kChangeLeadMinutes = 60;
+
+// The odds fetch times of the day, each "hhmm00": `first` (hhmm), then every
+// min(interval, closeToPost) minutes, up to and including the first time whose
+// following minute is later than 21:30. A step below one minute counts as one.
+QByteArrayList buildOddsSchedule(QByteArrayView first, int intervalMinutes, int closeToPostMinutes);
+
+// "hhmm" and "hhmmss" of a moment.
+QByteArray hhmm(const QDateTime &at);
+QByteArray hhmmss(const QDateTime &at);
+
+// The odds fetch list at `now`, in race list order: one 20-byte entry per race
+// of `races` (race records, index = race list index) whose race number is at
+// least 1 and whose post time plus 15 minutes has not been reached:
+// race key (16) + index "%2d" + index "%2d". A race with a blank post time is
+// never listed.
+QByteArrayList buildOddsFetchList(const QDateTime &now, const QList<QByteArray> &races);
+
+// Parts of an odds fetch list entry.
+QByteArray entryRaceKey(QByteArrayView entry);
+int entryRaceIndex(QByteArrayView entry);
+
+// Whether a results-timer tick at `nowHhmm` fetches: not later than 18:00 and
+// later than the first post time less (autoRdataGet + 30) minutes.
+bool resultsFetchDue(QByteArrayView nowHhmm, QByteArrayView firstPostTime, int autoRdataGet);
+// Whether a change-timer tick fetches: later than the first post time less
+// (autoRdataGet + 60) minutes; no upper bound in the day.
+bool changeFetchDue(QByteArrayView nowHhmm, QByteArrayView firstPostTime, int autoRdataGet);
+// Whether an hourly tick may switch the automatic odds check on (08:00-18:00).
+bool hourlyOddsCheckDue(QByteArrayView nowHhmm);
+
+// The countdown label for the race shown: the time left to its post as
+// hh:nn:ss (hours not wrapped), "発走済み" once the post has passed, and empty
+// when the record names no valid post date and time.
+QString countdownText(const QDateTime &now, QByteArrayView raceRecord);
+
+// The automatic odds check: whether the odds timer may run for the loaded day.
+enum class OddsCheck { Passed, NoRaceDay, NotToday, ProvisionalCard };
+OddsCheck checkAutoOdds(bool dayLoaded, bool today, bool provisionalCard);
+// The message shown (after a beep) when the check refuses; empty for Passed.
+QString oddsCheckMessage(OddsCheck result);
+
+// True when the loaded race day (yyyymmdd) is the date of `now`.
+bool isRaceDayToday(QByteArrayView raceDay, const QDateTime &now);
+
+} // namespace quorvex

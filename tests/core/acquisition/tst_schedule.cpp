@@ -1,0 +1,197 @@
+#include "acquisition/schedule.h"
+
+#include "support/recordbuilder.h"
+
+#include <QTest>
+
+using namespace quorvex;
+using quorvex::testing::RecordBuilder;
+
+namespace {
+
+QDateTime at(const char *yyyymmddhhmmss)
+{
+    return QDateTime::fromString(QString::fromLatin1(yyyymmddhhmmss), QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QByteArray race(const char *key16, const char *postTime)
+{
+    return RecordBuilder::race().raceKey(key16).at(874, postTime).at(882, "12").build();
+}
+
+} // namespace
+
+class TestSchedule final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void schedule_data();
+    void schedule();
+    void fetchListWindow_data();
+    void fetchListWindow();
+    void fetchListEntries();
+    void resultsAndChangeWindows_data();
+    void resultsAndChangeWindows();
+    void countdown_data();
+    void countdown();
+    void oddsCheck();
+};
+
+void TestSchedule::schedule_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("closeToPost");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("secondEntry");
+    QTest::addColumn<QByteArray>("last");
+
+    // 21:35 is in because 21:25 + 1 minute was not later than 21:30.
+    QTest::newRow("defaults") << QByteArray("0915") << 10 << 10 << 75 << QByteArray("092500")
+                              << QByteArray("213500");
+    QTest::newRow("step 5 from the close-to-post interval")
+        << QByteArray("0915") << 10 << 5 << 148 << QByteArray("092000") << QByteArray("213000");
+    QTest::newRow("step from the interval when smaller")
+        << QByteArray("1000") << 7 << 10 << 100 << QByteArray("100700") << QByteArray("213300");
+    QTest::newRow("zero step counts as one minute")
+        << QByteArray("2120") << 0 << 10 << 11 << QByteArray("212100") << QByteArray("213000");
+}
+
+void TestSchedule::schedule()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(int, second);
+    QFETCH(int, closeToPost);
+    QFETCH(int, count);
+    QFETCH(QByteArray, secondEntry);
+    QFETCH(QByteArray, last);
+
+    const QByteArrayList schedule = buildOddsSchedule(first, second, closeToPost);
+    QCOMPARE(schedule.size(), count);
+    QCOMPARE(schedule.first(), first + "00");
+    QCOMPARE(schedule.at(1), secondEntry);
+    QCOMPARE(schedule.last(), last);
+    QVERIFY(std::is_sorted(schedule.begin(), schedule.end()));
+}
+
+void TestSchedule::fetchListWindow_data()
+{
+    QTest::addColumn<QByteArray>("now");
+    QTest::addColumn<QByteArray>("postTime");
+    QTest::addColumn<bool>("listed");
+
+    QTest::newRow("morning") << QByteArray("20150605091500") << QByteArray("1000") << true;
+    QTest::newRow("14 minutes after post") << QByteArray("20150605101400") << QByteArray("1000") << true;
+    QTest::newRow("last second") << QByteArray("20150605101459") << QByteArray("1000") << true;
+    QTest::newRow("15 minutes after post") << QByteArray("20150605101500") << QByteArray("1000") << false;
+    QTest::newRow("blank post time") << QByteArray("20150605091500") << QByteArray("    ") << false;
+    QTest::newRow("post time 0000") << QByteArray("20150605091500") << QByteArray("0000") << false;
+    QTest::newRow("day after") << QByteArray("20150606091500") << QByteArray("1000") << false;
+}
+
+void TestSchedule::fetchListWindow()
+{
+    QFETCH(QByteArray, now);
+    QFETCH(QByteArray, postTime);
+    QFETCH(bool, listed);
+
+    const QByteArrayList list = buildOddsFetchList(at(now), {race("2015060544070301", postTime)});
+    QCOMPARE(list.size(), listed ? 1 : 0);
+}
+
+void TestSchedule::fetchListEntries()
+{
+    QList<QByteArray> races;
+    for (int r = 1; r <= 12; ++r)
+        races.append(race(QByteArray("20150605440703" + QByteArray::number(r).rightJustified(2, '0')),
+                          QByteArray::number(1000 + r * 30 / 60 * 100 + r * 30 % 60)));
+    races.insert(2, RecordBuilder::race().raceKey("2015060544070300").at(874, "2000").build());
+
+    const QByteArrayList list = buildOddsFetchList(at("20150605103000"), races);
+    // Race 1 (10:30) is still covered, race 0 is skipped, and the index is the
+    // position in the race list.
+    QCOMPARE(list.size(), 12);
+    QCOMPARE(list.first(), QByteArray("2015060544070301 0 0"));
+    QCOMPARE(list.at(1), QByteArray("2015060544070302 1 1"));
+    QCOMPARE(list.at(2), QByteArray("2015060544070303 3 3"));
+    QCOMPARE(list.last(), QByteArray("20150605440703121212"));
+    QCOMPARE(entryRaceKey(list.last()), QByteArray("2015060544070312"));
+    QCOMPARE(entryRaceIndex(list.last()), 12);
+    QCOMPARE(entryRaceIndex(list.first()), 0);
+
+    QCOMPARE(buildOddsFetchList(at("20150605104500"), races).first(), QByteArray("2015060544070302 1 1"));
+}
+
+void TestSchedule::resultsAndChangeWindows_data()
+{
+    QTest::addColumn<QByteArray>("now");
+    QTest::addColumn<QByteArray>("firstPost");
+    QTest::addColumn<int>("autoRdataGet");
+    QTest::addColumn<bool>("results");
+    QTest::addColumn<bool>("changes");
+
+    QTest::newRow("09:30") << QByteArray("0930") << QByteArray("1040") << 10 << false << false;
+    QTest::newRow("09:31") << QByteArray("0931") << QByteArray("1040") << 10 << false << true;
+    QTest::newRow("10:00") << QByteArray("1000") << QByteArray("1040") << 10 << false << true;
+    QTest::newRow("10:01") << QByteArray("1001") << QByteArray("1040") << 10 << true << true;
+    QTest::newRow("18:00") << QByteArray("1800") << QByteArray("1040") << 10 << true << true;
+    QTest::newRow("18:01") << QByteArray("1801") << QByteArray("1040") << 10 << false << true;
+    QTest::newRow("interval 20") << QByteArray("0951") << QByteArray("1040") << 20 << true << true;
+    QTest::newRow("blank first post") << QByteArray("0700") << QByteArray("    ") << 10 << true << true;
+}
+
+void TestSchedule::resultsAndChangeWindows()
+{
+    QFETCH(QByteArray, now);
+    QFETCH(QByteArray, firstPost);
+    QFETCH(int, autoRdataGet);
+    QFETCH(bool, results);
+    QFETCH(bool, changes);
+
+    QCOMPARE(resultsFetchDue(now, firstPost, autoRdataGet), results);
+    QCOMPARE(changeFetchDue(now, firstPost, autoRdataGet), changes);
+    QCOMPARE(hourlyOddsCheckDue("0759"), false);
+    QCOMPARE(hourlyOddsCheckDue("0800"), true);
+    QCOMPARE(hourlyOddsCheckDue("1800"), true);
+    QCOMPARE(hourlyOddsCheckDue("1801"), false);
+}
+
+void TestSchedule::countdown_data()
+{
+    QTest::addColumn<QByteArray>("now");
+    QTest::addColumn<QByteArray>("postTime");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("an hour ahead") << QByteArray("20150605090000") << QByteArray("1000") << QStringLiteral("01:00:00");
+    QTest::newRow("seconds") << QByteArray("20150605095858") << QByteArray("1000") << QStringLiteral("00:01:02");
+    QTest::newRow("at the post") << QByteArray("20150605100000") << QByteArray("1000") << QStringLiteral("発走済み");
+    QTest::newRow("after the post") << QByteArray("20150605100001") << QByteArray("1000") << QStringLiteral("発走済み");
+    QTest::newRow("the day before") << QByteArray("20150604080000") << QByteArray("1000") << QStringLiteral("26:00:00");
+    QTest::newRow("blank post time") << QByteArray("20150605090000") << QByteArray("    ") << QString();
+    QTest::newRow("not a time") << QByteArray("20150605090000") << QByteArray("2571") << QString();
+}
+
+void TestSchedule::countdown()
+{
+    QFETCH(QByteArray, now);
+    QFETCH(QByteArray, postTime);
+    QFETCH(QString, text);
+
+    QCOMPARE(countdownText(at(now), race("2015060544070301", postTime)), text);
+}
+
+void TestSchedule::oddsCheck()
+{
+    QCOMPARE(checkAutoOdds(false, false, false), OddsCheck::NoRaceDay);
+    QCOMPARE(checkAutoOdds(true, false, true), OddsCheck::NotToday);
+    QCOMPARE(checkAutoOdds(true, true, true), OddsCheck::ProvisionalCard);
+    QCOMPARE(checkAutoOdds(true, true, false), OddsCheck::Passed);
+    QVERIFY(oddsCheckMessage(OddsCheck::Passed).isEmpty());
+    QCOMPARE(oddsCheckMessage(OddsCheck::NotToday), QStringLiteral("本日のﾃﾞｰﾀを読み込んでください。"));
+    QVERIFY(isRaceDayToday("20150605", at("20150605235959")));
+    QVERIFY(!isRaceDayToday("20150605", at("20150606000000")));
+}
+
+QTEST_GUILESS_MAIN(TestSchedule)
+#include "tst_schedule.moc"
