@@ -1,0 +1,236 @@
+#include "shell/tinigt.h"
+
+#include "vocabulary/cp932.h"
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QSaveFile>
+
+namespace quorvex {
+
+namespace {
+
+// INI names are ASCII in practice; fold ASCII letters only, so that CP932
+// double-byte characters are never folded.
+bool sameName(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = char(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+QList<QByteArray> readLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = file.readAll().split('\n');
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    for (QByteArray &line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+// The section name of a "[name]" line, or a null array for other lines.
+QByteArray sectionOf(const QByteArray &line)
+{
+    const QByteArray t = line.trimmed();
+    if (!t.startsWith('['))
+        return {};
+    const qsizetype end = t.indexOf(']');
+    if (end < 0)
+        return {};
+    QByteArray name = t.mid(1, end - 1).trimmed();
+    return name.isNull() ? QByteArray("") : name;
+}
+
+bool isKeyLine(const QByteArray &line, QByteArrayView key, QByteArray *value = nullptr)
+{
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0)
+        return false;
+    if (!sameName(line.left(eq).trimmed(), key))
+        return false;
+    if (value)
+        *value = line.mid(eq + 1).trimmed();
+    return true;
+}
+
+QString unquoted(const QString &text)
+{
+    static const QChar kOpen(0xFF62);  // ｢ (CP932 0xA2)
+    static const QChar kClose(0xFF63); // ｣ (CP932 0xA3)
+    if (text.size() >= 2
+        && ((text.front() == u'"' && text.back() == u'"')
+            || (text.front() == kOpen && text.back() == kClose)))
+        return text.mid(1, text.size() - 2);
+    return text;
+}
+
+QString latin(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+TIniGT::TIniGT(QString iniPath) : m_path(std::move(iniPath)) {}
+
+QString TIniGT::pathIn(const QString &baseFolder)
+{
+    return QDir(baseFolder).filePath(QStringLiteral("Quorvex.ini"));
+}
+
+QByteArray TIniGT::readRaw(const QString &section, const QString &key) const
+{
+    const QByteArray wantSection = toCp932(section);
+    const QByteArray wantKey = toCp932(key);
+    bool inSection = false;
+    for (const QByteArray &line : readLines(m_path)) {
+        const QByteArray name = sectionOf(line);
+        if (!name.isNull()) {
+            inSection = sameName(name, wantSection);
+            continue;
+        }
+        QByteArray value;
+        if (inSection && isKeyLine(line, wantKey, &value))
+            return value.isNull() ? QByteArray("") : value;
+    }
+    return {};
+}
+
+void TIniGT::writeRaw(const QString &section, const QString &key, const QByteArray &value) const
+{
+    const QByteArray wantSection = toCp932(section);
+    const QByteArray wantKey = toCp932(key);
+    const QByteArray newLine = wantKey + '=' + value;
+    QList<QByteArray> lines = readLines(m_path);
+
+    qsizetype sectionLine = -1;
+    qsizetype insertAt = -1; // after the last non-blank line of the section
+    bool done = false;
+    for (qsizetype i = 0; i < lines.size() && !done; ++i) {
+        const QByteArray name = sectionOf(lines[i]);
+        if (!name.isNull()) {
+            if (sectionLine >= 0)
+                break; // the next section begins
+            if (sameName(name, wantSection))
+                insertAt = sectionLine = i;
+            continue;
+        }
+        if (sectionLine < 0)
+            continue;
+        if (isKeyLine(lines[i], wantKey)) {
+            lines[i] = newLine;
+            done = true;
+        } else if (!lines[i].trimmed().isEmpty()) {
+            insertAt = i;
+        }
+    }
+    if (!done) {
+        if (sectionLine >= 0) {
+            lines.insert(insertAt + 1, newLine);
+        } else {
+            lines << '[' + wantSection + ']' << newLine;
+        }
+    }
+
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw SettingsError(QStringLiteral("設定ファイルに書き込めません: %1 (%2)")
+                                .arg(m_path, file.errorString())
+                                .toStdString());
+    for (const QByteArray &line : lines) {
+        file.write(line);
+        file.write("\r\n", 2);
+    }
+    if (!file.commit())
+        throw SettingsError(QStringLiteral("設定ファイルに書き込めません: %1 (%2)")
+                                .arg(m_path, file.errorString())
+                                .toStdString());
+}
+
+bool TIniGT::ReadBool(const QString &section, const QString &key, bool defaultValue) const
+{
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void TIniGT::WriteBool(const QString &section, const QString &key, bool value) const
+{
+    writeRaw(section, key, value ? QByteArray("1") : QByteArray("0"));
+}
+
+int TIniGT::ReadInteger(const QString &section, const QString &key, int defaultValue) const
+{
+    const QByteArray raw = readRaw(section, key);
+    if (raw.isNull())
+        return defaultValue;
+    bool ok = false;
+    const int value = unquoted(fromCp932(raw)).trimmed().toInt(&ok, 10);
+    return ok ? value : defaultValue;
+}
+
+void TIniGT::WriteInteger(const QString &section, const QString &key, int value) const
+{
+    writeRaw(section, key, QByteArray::number(value));
+}
+
+QString TIniGT::ReadString(const QString &section, const QString &key,
+                           const QString &defaultValue) const
+{
+    const QByteArray raw = readRaw(section, key);
+    if (raw.isNull())
+        return defaultValue;
+    return unquoted(fromCp932(raw));
+}
+
+void TIniGT::WriteString(const QString &section, const QString &key, const QString &value) const
+{
+    writeRaw(section, key, toCp932(value));
+}
+
+bool TIniGT::read(const BoolKey &key) const
+{
+    return ReadBool(latin(key.section), latin(key.key), key.defaultValue);
+}
+
+int TIniGT::read(const IntKey &key) const
+{
+    return ReadInteger(latin(key.section), latin(key.key), key.defaultValue);
+}
+
+QString TIniGT::read(const TextKey &key) const
+{
+    return ReadString(latin(key.section), latin(key.key), latin(key.defaultValue));
+}
+
+void TIniGT::write(const BoolKey &key, bool value) const
+{
+    WriteBool(latin(key.section), latin(key.key), value);
+}
+
+void TIniGT::write(const IntKey &key, int value) const
+{
+    WriteInteger(latin(key.section), latin(key.key), value);
+}
+
+void TIniGT::write(const TextKey &key, const QString &value) const
+{
+    WriteString(latin(key.section), latin(key.key), value);
+}
+
+} // namespace quorvex

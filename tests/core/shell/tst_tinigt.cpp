@@ -1,0 +1,128 @@
+#include "shell/tinigt.h"
+#include "vocabulary/cp932.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quorvex;
+
+class TestTIniGT : public QObject
+{
+    Q_OBJECT
+
+private:
+    QByteArray fileBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void writeBytes(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+private Q_SLOTS:
+    void readsStoredValues_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("text");  // ReadString with default "dflt"
+        QTest::addColumn<int>("integer");   // ReadInteger with default -7
+        QTest::addColumn<bool>("flag");     // ReadBool with default true
+
+        QTest::newRow("absent file") << QByteArray() << "dflt" << -7 << true;
+        QTest::newRow("other section only")
+            << QByteArray("[Other]\r\nFirst=0930\r\n") << "dflt" << -7 << true;
+        QTest::newRow("plain") << QByteArray("[Time]\r\nFirst=0930\r\n") << "0930" << 930 << true;
+        QTest::newRow("double quotes")
+            << QByteArray("[Time]\r\nFirst=\"0930\"\r\n") << "0930" << 930 << true;
+        QTest::newRow("corner brackets")
+            << QByteArray("[Time]\r\nFirst=\xA2" "0930\xA3\r\n") << "0930" << 930 << true;
+        QTest::newRow("corner brackets alone")
+            << QByteArray("[Time]\r\nFirst=\xA2\xA3\r\n") << "" << -7 << true;
+        QTest::newRow("quotes alone") << QByteArray("[Time]\r\nFirst=\"\"\r\n") << "" << -7 << true;
+        QTest::newRow("one quote kept") << QByteArray("[Time]\r\nFirst=\"09\r\n") << "\"09" << -7 << true;
+        QTest::newRow("zero is false") << QByteArray("[Time]\r\nFirst=0\r\n") << "0" << 0 << false;
+        QTest::newRow("not an integer")
+            << QByteArray("[Time]\r\nFirst=9a\r\n") << "9a" << -7 << true;
+        QTest::newRow("negative") << QByteArray("[Time]\r\nFirst=-3\r\n") << "-3" << -3 << true;
+        QTest::newRow("empty value") << QByteArray("[Time]\r\nFirst=\r\n") << "" << -7 << true;
+        QTest::newRow("case-insensitive names, blanks, LF only")
+            << QByteArray("; comment\n[ time ]\n  FIRST = 12 \n") << "12" << 12 << true;
+        QTest::newRow("key of a later section not taken")
+            << QByteArray("[Time]\r\nSecond=5\r\n[X]\r\nFirst=1\r\n") << "dflt" << -7 << true;
+        // "ぅ" is 0x82 0xA3: its trail byte is not a closing bracket.
+        QTest::newRow("trail byte 0xA3")
+            << QByteArray("[Time]\r\nFirst=\xA2\x82\xA3\r\n") << QStringLiteral("｢ぅ") << -7 << true;
+        QTest::newRow("CP932 text")
+            << QByteArray("[Time]\r\nFirst=") + toCp932(QStringLiteral("大井競馬")) + "\r\n"
+            << QStringLiteral("大井競馬") << -7 << true;
+    }
+    void readsStoredValues()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, text);
+        QFETCH(int, integer);
+        QFETCH(bool, flag);
+        QTemporaryDir dir;
+        const TIniGT ini(TIniGT::pathIn(dir.path()));
+        if (!file.isNull())
+            writeBytes(ini.path(), file);
+        QCOMPARE(ini.ReadString(QStringLiteral("Time"), QStringLiteral("First"), QStringLiteral("dflt")),
+                 text);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("Time"), QStringLiteral("First"), -7), integer);
+        QCOMPARE(ini.ReadBool(QStringLiteral("Time"), QStringLiteral("First"), true), flag);
+    }
+
+    void declaredKeysUseTheirDefaultsUntilWritten()
+    {
+        QTemporaryDir dir;
+        const TIniGT ini(TIniGT::pathIn(dir.path()));
+        QCOMPARE(ini.read(kIgnoreTrifecta), true);
+        QCOMPARE(ini.read(kSelectTimeHour), 9);
+        QCOMPARE(ini.read(kSelectTimeHourDialog), 10);
+        QCOMPARE(ini.read(kTimeFirstSchedule), QStringLiteral("0915"));
+        QCOMPARE(ini.read(kTimeFirstDialog), QStringLiteral("1000"));
+        QVERIFY(!QFile::exists(ini.path())); // reading never creates the file
+
+        ini.write(kSelectTimeHour, 11);
+        QCOMPARE(ini.read(kSelectTimeHour), 11);
+        QCOMPARE(ini.read(kSelectTimeHourDialog), 11);
+        QCOMPARE(kSelectTimeHour.clamp(8), 9);
+        QCOMPARE(fileBytes(ini.path()), QByteArray("[SelectTime]\r\nHour=11\r\n"));
+    }
+
+    void writesKeepEverythingElse()
+    {
+        QTemporaryDir dir;
+        const TIniGT ini(TIniGT::pathIn(dir.path()));
+        writeBytes(ini.path(), QByteArray("; keep me\r\n[locate]\r\ntop=5\r\nleft=6\r\n\r\n"
+                                          "[Time]\r\nFirst=\"0930\"\r\n"));
+        ini.WriteInteger(QStringLiteral("LOCATE"), QStringLiteral("Left"), 42);  // replaced in place
+        ini.WriteInteger(QStringLiteral("locate"), QStringLiteral("width"), 800); // appended to section
+        ini.WriteBool(QStringLiteral("Ignore"), QStringLiteral("srt"), false);    // new section
+        ini.WriteString(QStringLiteral("JvDataGet"), QStringLiteral("LastTime"), QStringLiteral("｢今日｣"));
+        QCOMPARE(fileBytes(ini.path()),
+                 QByteArray("; keep me\r\n[locate]\r\ntop=5\r\nLeft=42\r\nwidth=800\r\n\r\n"
+                            "[Time]\r\nFirst=\"0930\"\r\n[Ignore]\r\nsrt=0\r\n[JvDataGet]\r\nLastTime=")
+                     + toCp932(QStringLiteral("｢今日｣")) + "\r\n");
+        QCOMPARE(ini.ReadBool(QStringLiteral("Ignore"), QStringLiteral("srt"), true), false);
+        QCOMPARE(ini.ReadString(QStringLiteral("JvDataGet"), QStringLiteral("LastTime"), {}),
+                 QStringLiteral("今日"));
+        QCOMPARE(ini.ReadString(QStringLiteral("Time"), QStringLiteral("First"), {}),
+                 QStringLiteral("0930"));
+    }
+
+    void unwritableFileThrows()
+    {
+        QTemporaryDir dir;
+        const TIniGT ini(dir.filePath(QStringLiteral("missing/folder/Quorvex.ini")));
+        QVERIFY_THROWS_EXCEPTION(SettingsError, ini.WriteBool(QStringLiteral("Print"),
+                                                              QStringLiteral("Preview"), true));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTIniGT)
+#include "tst_tinigt.moc"
