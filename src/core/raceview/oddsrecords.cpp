@@ -1,0 +1,101 @@
+#include "raceview/oddsrecords.h"
+
+#include "vocabulary/cp932.h"
+#include "vocabulary/record.h"
+
+#include <utility>
+
+namespace quorvex {
+
+const OddsFieldLayout &oddsFieldOf(BetType type)
+{
+    switch (type) {
+    case BetType::Win: return oddsfields::kWin;
+    case BetType::Place: return oddsfields::kPlaceLow;
+    case BetType::BracketQuinella: return oddsfields::kBracketQuinella;
+    case BetType::Quinella: return oddsfields::kQuinella;
+    case BetType::Wide: return oddsfields::kWide;
+    case BetType::Exacta: return oddsfields::kExacta;
+    case BetType::Trio: return oddsfields::kTrio;
+    case BetType::Trifecta: return oddsfields::kTrifecta;
+    case BetType::BracketExacta: return oddsfields::kBracketExacta;
+    }
+    return oddsfields::kWin;
+}
+
+int oddsKindSlot(BetType type)
+{
+    switch (type) {
+    case BetType::Win:
+    case BetType::Place:
+    case BetType::BracketQuinella: return 0;
+    case BetType::Quinella: return 1;
+    case BetType::Wide: return 2;
+    case BetType::Exacta: return 3;
+    case BetType::Trio: return 4;
+    case BetType::Trifecta: return 5;
+    case BetType::BracketExacta: return 6;
+    }
+    return 0;
+}
+
+QByteArray oddsKindName(int slot)
+{
+    static constexpr const char *names[] = {"O1", "O2", "O3", "O4", "O5", "O6", "OA"};
+    if (slot < 0 || slot > 6)
+        return {};
+    return QByteArray(names[slot]);
+}
+
+namespace {
+
+std::string describe(const QByteArray &kind, int position, const QByteArray &text)
+{
+    return QStringLiteral("オッズの値を読めません（%1 %2桁目：「%3」）")
+        .arg(QString::fromLatin1(kind))
+        .arg(position)
+        .arg(fromCp932(text))
+        .toStdString();
+}
+
+bool allOf(QByteArrayView text, char c)
+{
+    for (char x : text)
+        if (x != c)
+            return false;
+    return true;
+}
+
+} // namespace
+
+OddsFieldError::OddsFieldError(QByteArray kind, int position, QByteArray text)
+    : std::runtime_error(describe(kind, position, text))
+    , m_kind(std::move(kind))
+    , m_position(position)
+    , m_text(std::move(text))
+{
+}
+
+QString OddsFieldError::message() const
+{
+    return QString::fromStdString(what());
+}
+
+double readOddsField(QByteArrayView record, int position, int width, const QByteArray &kind)
+{
+    const QByteArrayView raw = field(record, position, width);
+    const QByteArrayView text = raw.trimmed();
+    if (text.isEmpty())
+        return -2.0;
+    if (text.size() == width && (allOf(text, '-') || allOf(text, '*')))
+        return -1.0;
+    qint64 value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            throw OddsFieldError(kind, position, raw.toByteArray());
+        value = value * 10 + (c - '0');
+    }
+    return double(value) / 10.0;
+}
+
+} // namespace quorvex
