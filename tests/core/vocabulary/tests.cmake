@@ -1,2 +1,5 @@
 quorvex_add_test(tst_bettypes SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_bettypes.cpp)
 quorvex_add_test(tst_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_records.cpp)
+quorvex_add_test(tst_codetables SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_codetables.cpp)
+quorvex_add_test(tst_texthelpers SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_texthelpers.cpp)
+quorvex_add_test(tst_resultmessages SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resultmessages.cpp)
