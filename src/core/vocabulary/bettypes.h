@@ -71,7 +71,9 @@ int CombinationIndex(BetType type, int first, int second, int third = 0);
 // (a leading blank is accepted; text that is not a number reads as 0).
 Combination parseCombinationLabel(const QByteArray &label);
 
-// BracketOfHorse(N, h): the bracket 1..8 of horse h in a field of N runners.
+// BracketOfHorse(N, h): the bracket 1..8 of horse h in a field of N runners,
+// for 1 <= h <= N <= 18. Other arguments give no meaningful bracket (it may lie
+// outside 1..8), so callers that loop past the field check the result.
 int BracketOfHorse(int runners, int horse);
 
 // "①".."⑱" for 1..18, "－" for any other value; the text form converts the
