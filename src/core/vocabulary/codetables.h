@@ -43,10 +43,10 @@ QByteArray raceTypeName(QByteArrayView code);
 QByteArray gradeName(QByteArrayView code);
 
 // Restriction code (競走記号コード, 3 bytes) in the regional reading: each
-// byte is a sub-code of its own, and the label is part 1, a blank, part 2, a
-// blank, part 3; the blanks stand even when parts are empty (an unlisted
-// sub-code gives an empty part). The heavy-horse venues have their own
-// tables for parts 1 to 3. Venue code first.
+// byte is a sub-code of its own, and the label is the first text, a blank, the
+// second, a blank, the third; the blanks stand even when texts are empty (an
+// unlisted sub-code gives an empty text). The heavy-horse venues have their
+// own three tables. Venue code first.
 QByteArray regionalRestrictionName(QByteArrayView venueCode, QByteArrayView code);
 
 // The same field in the national reading (race print-out): one of 83
