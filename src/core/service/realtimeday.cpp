@@ -1,0 +1,261 @@
+#include "service/realtimeday.h"
+
+#include "vocabulary/record.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace quorvex {
+
+namespace {
+
+constexpr qint64 kRelistAfterMs = 1000;
+constexpr std::array<QByteArrayView, 7> kOddsKinds{"O1", "O2", "O3", "O4", "O5", "O6", "OA"};
+
+// "hhmmss-<name>.txt" → seconds since midnight, or -1.
+int timeOfFileName(const QString &name)
+{
+    if (name.size() < 11 || name.at(6) != QLatin1Char('-') || !name.endsWith(QLatin1String(".txt")))
+        return -1;
+    for (int i = 0; i < 6; ++i) {
+        if (name.at(i) < QLatin1Char('0') || name.at(i) > QLatin1Char('9'))
+            return -1;
+    }
+    const int h = name.left(2).toInt();
+    const int m = name.mid(2, 2).toInt();
+    const int s = name.mid(4, 2).toInt();
+    if (h > 23 || m > 59 || s > 59)
+        return -1;
+    return h * 3600 + m * 60 + s;
+}
+
+std::filesystem::path nativePath(const QString &path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+} // namespace
+
+RealtimeDay::RealtimeDay(QString folder, QDate day)
+    : m_folder(std::move(folder)), m_day(day.toString(QStringLiteral("yyyyMMdd")).toLatin1())
+{
+}
+
+bool RealtimeDay::before(const Occurrence &a, const Occurrence &b) const
+{
+    const File &fa = m_files[size_t(a.file)];
+    const File &fb = m_files[size_t(b.file)];
+    if (fa.time != fb.time)
+        return fa.time < fb.time;
+    if (a.file != b.file)
+        return fa.name < fb.name;
+    return a.offset < b.offset;
+}
+
+void RealtimeDay::insert(Occurrences &list, const Occurrence &o) const
+{
+    // Files are scanned in time order, so this is nearly always an append.
+    auto it = std::upper_bound(list.begin(), list.end(), o,
+                               [this](const Occurrence &x, const Occurrence &y) { return before(x, y); });
+    list.insert(it, o);
+}
+
+const RealtimeDay::Occurrence *RealtimeDay::newest(const Occurrences &list, int upTo) const
+{
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (m_files[size_t(it->file)].time <= upTo)
+            return &*it;
+    }
+    return nullptr;
+}
+
+void RealtimeDay::reset()
+{
+    m_files.clear();
+    m_fileByName.clear();
+    m_races.clear();
+    m_changes.clear();
+    m_listed = false;
+}
+
+void RealtimeDay::list()
+{
+    std::error_code ec;
+    const std::filesystem::path folder = nativePath(m_folder);
+    // The version is taken before listing: a change during the listing shows
+    // as a newer version at the next refresh.
+    const auto version = std::filesystem::last_write_time(folder, ec);
+    if (ec) {
+        reset();
+        m_listed = true;
+        m_sinceListing.start();
+        return;
+    }
+    std::vector<QString> names;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError))
+            continue;
+        const QString name = QFile::decodeName(it->path().filename().c_str());
+        if (timeOfFileName(name) >= 0)
+            names.push_back(name);
+    }
+    // A file that went away takes its records with it: start over.
+    qsizetype known = 0;
+    for (const QString &name : names)
+        known += m_fileByName.contains(name) ? 1 : 0;
+    if (known < qsizetype(m_files.size()))
+        reset();
+    for (const QString &name : names) {
+        if (m_fileByName.contains(name))
+            continue;
+        m_fileByName.insert(name, int(m_files.size()));
+        m_files.push_back(File{name, timeOfFileName(name)});
+    }
+    m_listed = true;
+    m_listedVersion = version;
+    m_sinceListing.start();
+}
+
+void RealtimeDay::refresh(int upTo)
+{
+    std::error_code ec;
+    if (!m_listed || m_sinceListing.elapsed() >= kRelistAfterMs
+        || std::filesystem::last_write_time(nativePath(m_folder), ec) != m_listedVersion || ec)
+        list();
+    std::vector<int> due;
+    for (int i = 0; i < int(m_files.size()); ++i) {
+        if (!m_files[size_t(i)].scanned && m_files[size_t(i)].time <= upTo)
+            due.push_back(i);
+    }
+    std::sort(due.begin(), due.end(), [this](int a, int b) {
+        const File &fa = m_files[size_t(a)];
+        const File &fb = m_files[size_t(b)];
+        return fa.time != fb.time ? fa.time < fb.time : fa.name < fb.name;
+    });
+    for (int i : due)
+        scan(i);
+}
+
+void RealtimeDay::scan(int fileIndex)
+{
+    File &file = m_files[size_t(fileIndex)];
+    QFile in(m_folder + QLatin1Char('/') + file.name);
+    if (!in.open(QIODevice::ReadOnly))
+        return; // tried again at the next refresh
+    const QByteArray content = in.readAll();
+    file.size = content.size();
+    file.scanned = true;
+    ++m_scannedFiles;
+
+    qsizetype pos = 0;
+    while (pos < content.size()) {
+        qsizetype end = content.indexOf('\n', pos);
+        end = end < 0 ? content.size() : end + 1;
+        const Occurrence o{fileIndex, pos, end - pos};
+        const QByteArrayView line = withoutLineEnd(QByteArrayView(content).sliced(pos, end - pos));
+        pos = end;
+        if (line.size() < 27 || field(line, 12, 8) != QByteArrayView(m_day))
+            continue;
+        const QByteArrayView kind = line.first(2);
+        const QByteArray raceKey = field(line, 12, 16).toByteArray();
+        if (kind == "TC") {
+            insert(m_changes, o);
+        } else if (kind == "RA") {
+            insert(m_races[raceKey].race, o);
+        } else if (kind == "SE") {
+            insert(m_races[raceKey].runners[fieldInt(line, 29, 2)], o);
+        } else if (kind == "HR") {
+            insert(m_races[raceKey].payouts, o);
+        } else {
+            const auto k = std::find(kOddsKinds.begin(), kOddsKinds.end(), kind);
+            if (k != kOddsKinds.end())
+                insert(m_races[raceKey].odds[size_t(k - kOddsKinds.begin())], o);
+        }
+    }
+}
+
+template <typename Collect>
+std::vector<RealtimeDay::Record> RealtimeDay::serve(int upTo, Collect collect)
+{
+    // A file rewritten since it was scanned no longer matches its offsets:
+    // the day is indexed afresh once, and records that still do not read
+    // back are left out.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        refresh(upTo);
+        std::vector<Record> records;
+        bool intact = true;
+        QFile in;
+        int openFile = -1;
+        for (const Occurrence &o : collect()) {
+            const File &file = m_files[size_t(o.file)];
+            if (openFile != o.file) {
+                in.close();
+                in.setFileName(m_folder + QLatin1Char('/') + file.name);
+                openFile = in.open(QIODevice::ReadOnly) ? o.file : -1;
+            }
+            QByteArray bytes;
+            if (openFile == o.file && in.size() == file.size && in.seek(o.offset))
+                bytes = in.read(o.length);
+            if (bytes.size() != o.length || bytes.size() < 27 || field(bytes, 12, 8) != QByteArrayView(m_day)) {
+                intact = false;
+                if (attempt == 0)
+                    break;
+                continue;
+            }
+            records.push_back(Record{withoutLineEnd(bytes).toByteArray() + "\r\n", file.name});
+        }
+        if (intact || attempt == 1)
+            return records;
+        reset();
+    }
+    return {};
+}
+
+std::vector<RealtimeDay::Record> RealtimeDay::odds(QByteArrayView raceKey, int upTo)
+{
+    return serve(upTo, [&] {
+        Occurrences found;
+        const auto race = m_races.find(raceKey.toByteArray());
+        if (race == m_races.end())
+            return found;
+        for (const Occurrences &kind : race->second.odds) {
+            if (const Occurrence *o = newest(kind, upTo))
+                found.push_back(*o);
+        }
+        return found;
+    });
+}
+
+std::vector<RealtimeDay::Record> RealtimeDay::results(int upTo)
+{
+    return serve(upTo, [&] {
+        Occurrences found;
+        for (const auto &[key, race] : m_races) {
+            if (const Occurrence *o = newest(race.race, upTo))
+                found.push_back(*o);
+            for (const auto &[horse, runner] : race.runners) {
+                if (const Occurrence *o = newest(runner, upTo))
+                    found.push_back(*o);
+            }
+            if (const Occurrence *o = newest(race.payouts, upTo))
+                found.push_back(*o);
+        }
+        return found;
+    });
+}
+
+std::vector<RealtimeDay::Record> RealtimeDay::changes(int upTo)
+{
+    return serve(upTo, [&] {
+        Occurrences found;
+        for (const Occurrence &o : m_changes) {
+            if (m_files[size_t(o.file)].time <= upTo)
+                found.push_back(o);
+        }
+        return found;
+    });
+}
+
+} // namespace quorvex

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+namespace quorvex {
+
+// The real-time records of one race day's folder (realtime/<yyyymmdd>), indexed
+// by race and kind so that serving a race's odds reads only the records served.
+//
+// The folder is listed again only when its modification time changed (or at
+// most once a second, which covers a change within the time stamp's
+// granularity); a file's lines are scanned once, when the clock first reveals
+// the file, and remembered as (file, byte offset, length). Times are seconds
+// since midnight of the day; a record is revealed when its file's time is at or
+// before `upTo`.
+class RealtimeDay final
+{
+public:
+    struct Record
+    {
+        QByteArray bytes; // the record with CR LF
+        QString fileName;
+    };
+
+    RealtimeDay(QString folder, QDate day);
+    Q_DISABLE_COPY_MOVE(RealtimeDay)
+
+    // The newest record of each odds kind of the race, O1..O6 then OA.
+    std::vector<Record> odds(QByteArrayView raceKey, int upTo);
+    // Per race (keys ascending): the newest RA, the newest SE of each horse
+    // (ascending), the newest HR.
+    std::vector<Record> results(int upTo);
+    // Every change notice, oldest first.
+    std::vector<Record> changes(int upTo);
+
+    // Files scanned so far (the cost that the index saves).
+    int scannedFiles() const { return m_scannedFiles; }
+
+private:
+    struct File
+    {
+        QString name;
+        int time = 0;
+        qint64 size = -1;
+        bool scanned = false;
+    };
+    struct Occurrence
+    {
+        int file = 0;
+        qint64 offset = 0;
+        qsizetype length = 0; // including the line end
+    };
+    using Occurrences = std::vector<Occurrence>;
+    struct Race
+    {
+        std::array<Occurrences, 7> odds; // O1..O6, OA
+        Occurrences race;
+        std::map<int, Occurrences> runners; // by horse number
+        Occurrences payouts;
+    };
+
+    void refresh(int upTo);
+    void list();
+    void reset();
+    void scan(int fileIndex);
+    void insert(Occurrences &list, const Occurrence &o) const;
+    bool before(const Occurrence &a, const Occurrence &b) const;
+    const Occurrence *newest(const Occurrences &list, int upTo) const;
+    template <typename Collect>
+    std::vector<Record> serve(int upTo, Collect collect);
+
+    QString m_folder;
+    QByteArray m_day; // yyyymmdd
+    std::vector<File> m_files;
+    QHash<QString, int> m_fileByName;
+    std::map<QByteArray, Race> m_races;
+    Occurrences m_changes;
+    bool m_listed = false;
+    std::filesystem::file_time_type m_listedVersion;
+    QElapsedTimer m_sinceListing;
+    int m_scannedFiles = 0;
+};
+
+} // namespace quorvex
