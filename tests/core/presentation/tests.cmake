@@ -1,0 +1,1 @@
+quorvex_add_test(tst_racecard SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_racecard.cpp)
