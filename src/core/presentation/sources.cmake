@@ -2,4 +2,6 @@ target_sources(quorvex-core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/table.h
   ${CMAKE_CURRENT_LIST_DIR}/racecard.h
   ${CMAKE_CURRENT_LIST_DIR}/racecard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/modelviews.h
+  ${CMAKE_CURRENT_LIST_DIR}/modelviews.cpp
 )

@@ -1,3 +1,4 @@
+#include "presentation/modelviews.h"
 #include "presentation/racecard.h"
 #include "support/recordbuilder.h"
 
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void bracketColours();
     void betTypeBlock();
     void columnWidthsAndHeading();
+    void commandLineTables();
 };
 
 void TestRaceCard::oddsMarks_data()
@@ -275,6 +277,88 @@ void TestRaceCard::columnWidthsAndHeading()
     const CardText *sexHeading = textAt(hidden.heading[2], 2, 55);
     QVERIFY(sexHeading && sexHeading->fromRight);
     QCOMPARE(sexHeading->text, QStringLiteral("性別/馬齢"));
+}
+
+void TestRaceCard::commandLineTables()
+{
+    OddsSide selected;
+    OddsSide latest;
+    selected.winOdds.fill(-2.0);
+    selected.winOdds[0] = 3.0;
+    selected.HorseRank[0][0] = 1;
+    latest.winOdds[0] = 1.5;
+    latest.HorseRank[0][0] = 1;
+    latest.placeLow[0] = 1.1;
+    latest.placeHigh[0] = 1.3;
+    latest.HorseRank[1][0] = 1;
+    latest.placeShare[0] = 100.0;
+    latest.HorseShare[size_t(BetType::Trio)][1] = 12.5;
+    latest.HorseOdds[size_t(BetType::Trio)][1] = 5.8;
+    latest.BetTypeRank[0][1] = 1;
+    const QList<QByteArray> runners = {runnerRecord("1", "01", "540", "01", "00"),
+                                       runnerRecord("2", "02", "540")};
+
+    const Table card = raceCardTable(buildRaceCard(runners, "44", selected, latest, false));
+    QCOMPARE(card.headers.size(), 10 + 8 * 9);   // the trifecta column is hidden
+    QVERIFY(!card.headers.contains(QStringLiteral("3連単選択")));
+    QCOMPARE(card.headers.mid(10, 9),
+             QStringList({QStringLiteral("単勝選択"), QStringLiteral("単勝選択人"),
+                          QStringLiteral("単勝最新"), QStringLiteral("単勝最新人"),
+                          QStringLiteral("単勝印"), QStringLiteral("単勝印色"),
+                          QStringLiteral("単勝人印"), QStringLiteral("単勝人印色"),
+                          QStringLiteral("単勝記号")}));
+    QVERIFY(card.headers.contains(QStringLiteral("ﾜｲﾄﾞ記号")));
+    const QStringList row0 = card.toTsv().split(QLatin1Char('\n')).at(1).split(QLatin1Char('\t'));
+    QCOMPARE(row0.mid(8, 11), QStringList({QStringLiteral("人: 1"), QStringLiteral(" "),
+                                           QStringLiteral("   3.0"), QStringLiteral(" 1人"),
+                                           QStringLiteral("   1.5"), QStringLiteral(" 1人"),
+                                           QStringLiteral("△"), QStringLiteral("red"),
+                                           QStringLiteral("－"), QStringLiteral("black"),
+                                           QString()}));
+    // 複勝: latest only, no marks, letter A on the latest BetTypeRank.
+    QCOMPARE(row0.mid(19, 9), QStringList({QString(), QString(), QStringLiteral("   1.1"),
+                                           QStringLiteral(" 1人"), QString(), QString(), QString(), QString(),
+                                           QStringLiteral("A")}));
+
+    const Table model = oddsModelTable(selected, latest, 2);
+    QCOMPARE(model.rows.size(), 2 * 9 * 2);
+    const auto text = [&](int row, int col) { return model.rows.at(row).at(col).text; };
+    // Selected side first; 単勝 horse 2 has no entry (-2.0).
+    QCOMPARE(text(1, 0), QStringLiteral("選択"));
+    QCOMPARE(text(1, 3), QStringLiteral("-2.0"));
+    QCOMPARE(text(1, 6), QString());
+    QCOMPARE(text(1, 8), QString());
+    // Selected 複勝: odds and upper printed, share empty.
+    QCOMPARE(text(2, 1), QStringLiteral("複勝"));
+    QCOMPARE(text(2, 3), QStringLiteral("0.0"));
+    QCOMPARE(text(2, 5), QString());
+    // Latest 複勝 horse 1: place share and BetTypeRank.
+    const int latestPlace = 18 + 2;
+    QCOMPARE(text(latestPlace, 0), QStringLiteral("最新"));
+    QCOMPARE(text(latestPlace, 4), QStringLiteral("1.3"));
+    QCOMPARE(text(latestPlace, 5), QStringLiteral("100.000000"));
+    QCOMPARE(text(latestPlace, 8), QStringLiteral("1"));
+    // Latest 3連複 horse 2; 3連単 rows are present with zeros.
+    const int latestTrio = 18 + 6 * 2 + 1;
+    QCOMPARE(text(latestTrio, 1), QStringLiteral("3連複"));
+    QCOMPARE(text(latestTrio, 3), QString());
+    QCOMPARE(text(latestTrio, 5), QStringLiteral("12.500000"));
+    QCOMPARE(text(latestTrio, 6), QStringLiteral("5.800000"));
+    QCOMPARE(text(latestTrio + 2, 1), QStringLiteral("3連単"));
+    QCOMPARE(text(latestTrio + 2, 6), QStringLiteral("0.000000"));
+
+    RaceExtremes x{};
+    x[0].maxWinOdds = 6.0;
+    x[0].winRankSpread = 3;
+    const Table extremes = seriesExtremesTable(x, 2);
+    QCOMPARE(extremes.headers.size(), 17);
+    QCOMPARE(extremes.headers.at(16), QStringLiteral("rank of the place rank spread"));
+    QCOMPARE(extremes.rows.size(), 2);
+    QCOMPARE(extremes.rows[0][1].text, QStringLiteral("6.0000"));
+    QCOMPARE(extremes.rows[0][11].text, QStringLiteral("3"));
+    QCOMPARE(extremes.rows[1][5].text, QStringLiteral("100000.0000"));
+    QCOMPARE(extremes.rows[1][7].text, QStringLiteral("20"));
+    QCOMPARE(extremes.rows[1][12].text, QStringLiteral("1000"));
 }
 
 QTEST_GUILESS_MAIN(TestRaceCard)
