@@ -1,0 +1,57 @@
+// Turns the user guide (HTML) into the manual "Quorvex.pdf" opened from the
+// Help menu:  quorvex-guide <guide.html> <out.pdf>
+// Images referenced by the guide are looked up beside it.
+
+#include "fonts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    const QStringList args = QGuiApplication::arguments();
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: quorvex-guide <guide.html> <out.pdf>\n");
+        return 2;
+    }
+    QFile in(args.at(1));
+    if (!in.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "quorvex-guide: cannot read %s\n", qPrintable(args.at(1)));
+        return 1;
+    }
+    QFont::insertSubstitutions(quorvex::app::proportionalGothic(),
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+    QFont::insertSubstitutions(quorvex::app::fixedGothic(),
+                               {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")});
+
+    QTextDocument document;
+    document.setBaseUrl(QUrl::fromLocalFile(QFileInfo(args.at(1)).absoluteFilePath()));
+    QFont font(quorvex::app::proportionalGothic());
+    font.setPointSizeF(10.5);
+    document.setDefaultFont(font);
+    document.setHtml(QString::fromUtf8(in.readAll()));
+
+    QPdfWriter writer(args.at(2));
+    writer.setTitle(QStringLiteral("Quorvex 使用解説書"));
+    writer.setCreator(QStringLiteral("Quorvex"));
+    writer.setResolution(300);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter));
+    document.print(&writer);
+    if (!QFileInfo::exists(args.at(2))) {
+        std::fprintf(stderr, "quorvex-guide: %s was not written\n", qPrintable(args.at(2)));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,87 @@
+#include "kekkapage.h"
+
+#include "fonts.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+
+namespace quorvex::app {
+
+namespace {
+
+const std::array<QString, KekkaPage::kGroups> &headings()
+{
+    static const std::array<QString, KekkaPage::kGroups> texts{
+        QStringLiteral("単勝"), QStringLiteral("複勝"),   QStringLiteral("枠連"),
+        QStringLiteral("馬連"), QStringLiteral("ﾜｲﾄﾞ"),   QStringLiteral("馬単"),
+        QStringLiteral("三連複"), QStringLiteral("三連単"), QStringLiteral("枠単")};
+    return texts;
+}
+
+// Where each group sits on the page (row, column): the three-entry types
+// across the top, the long lists below them.
+constexpr std::array<std::array<int, 2>, KekkaPage::kGroups> kPlaces{{
+    {0, 0}, {1, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 2}, {0, 3}, {1, 3}, {0, 4},
+}};
+
+} // namespace
+
+KekkaPage::KekkaPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("KekkaPage"));
+    auto *page = new QGridLayout(this);
+    const QFont valueFont = gothicPixelFont(14);
+    for (int g = 0; g < kGroups; ++g) {
+        auto *box = new QGroupBox(headings()[g], this);
+        box->setObjectName(QStringLiteral("KekkaGroup%1").arg(g + 1));
+        auto *grid = new QGridLayout(box);
+        const std::array<QString, 3> captions{QStringLiteral("結果："), QStringLiteral("人気："),
+                                              QStringLiteral("配当：")};
+        for (int c = 0; c < 3; ++c)
+            grid->addWidget(new QLabel(captions[c], box), 0, c);
+        m_labels[g].resize(kEntries[g]);
+        for (int e = 0; e < kEntries[g]; ++e) {
+            for (int c = 0; c < 3; ++c) {
+                auto *label = new QLabel(box);
+                label->setObjectName(QStringLiteral("Kekka%1_%2_%3").arg(g + 1).arg(e + 1).arg(c + 1));
+                label->setFont(valueFont);
+                label->setMinimumWidth(c == 2 ? 80 : 56);
+                grid->addWidget(label, e + 1, c);
+                m_labels[g][e][c] = label;
+            }
+        }
+        grid->setRowStretch(kEntries[g] + 1, 1);
+        page->addWidget(box, kPlaces[g][0], kPlaces[g][1]);
+    }
+    page->setRowStretch(2, 1);
+}
+
+void KekkaPage::clear()
+{
+    for (auto &group : m_labels)
+        for (auto &row : group)
+            for (QLabel *label : row)
+                label->clear();
+}
+
+void KekkaPage::setEntry(int group, int entry, const QString &result, const QString &popularity,
+                         const QString &payout)
+{
+    if (group < 0 || group >= kGroups || entry < 0 || entry >= kEntries[group])
+        return;
+    auto &row = m_labels[group][entry];
+    row[0]->setText(result);
+    row[1]->setText(popularity);
+    row[2]->setText(payout);
+}
+
+QLabel *KekkaPage::label(int group, int entry, int column) const
+{
+    if (group < 0 || group >= kGroups || entry < 0 || entry >= kEntries[group] || column < 0
+        || column > 2)
+        return nullptr;
+    return m_labels[group][entry][column];
+}
+
+} // namespace quorvex::app

@@ -1,0 +1,98 @@
+// The desktop program: checks that the data service is there, creates the
+// windows in their fixed order and runs the event loop.
+
+#include "apptitle.h"
+#include "fonts.h"
+#include "guard.h"
+#include "prompter.h"
+#include "startup.h"
+#include "tmainform.h"
+
+#include "service/feedservice.h"
+#include "shell/clock.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+// The last line of the general error report: an exception that escaped a
+// handler is shown instead of ending the program.
+class QuorvexApplication final : public QApplication
+{
+public:
+    QuorvexApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+    quorvex::app::Prompter *prompter = nullptr;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        bool handled = false;
+        const auto deliver = [&] { handled = QApplication::notify(receiver, event); };
+        if (!prompter) {
+            deliver();
+            return handled;
+        }
+        quorvex::app::guarded(*prompter, activeWindow(), deliver);
+        return handled;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    using namespace quorvex;
+    using namespace quorvex::app;
+
+    QuorvexApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvex"));
+    QApplication::setApplicationVersion(applicationVersion());
+    installFontSubstitutes();
+
+    QString error;
+    const auto options = parseStartOptions(QApplication::arguments(), &error);
+    if (!options) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    const QString base = resolveBaseFolder(*options);
+    DialogPrompter prompter;
+    if (!QDir().mkpath(base)) {
+        prompter.critical(nullptr, QStringLiteral("フォルダ %1 を作成できません。").arg(base));
+        return 1;
+    }
+
+    const QString feed = feedFolderOf(base);
+    const std::unique_ptr<Clock> clock = makeClock(*options, feed);
+    QString whyNot;
+    const std::unique_ptr<NvLink> nvlink = openFeedService(feed, *clock, &whyNot);
+    if (!nvlink) {
+        std::fprintf(stderr, "quorvex: %s\n", qPrintable(whyNot));
+        prompter.beep();
+        prompter.information(nullptr, QStringLiteral("地方競馬VANのホームページより【UmaConn】を入手し、"
+                                                     "インストールしてください。"));
+        if (const auto page = downloadPageOf(base))
+            QDesktopServices::openUrl(*page);
+        return 1;
+    }
+
+    installManual(base, QApplication::applicationDirPath());
+
+    AppEnvironment env;
+    env.baseFolder = base;
+    env.clock = clock.get();
+    env.prompter = &prompter;
+    env.nvlink = nvlink.get();
+
+    std::unique_ptr<ProgramWindows> windows;
+    if (!guarded(prompter, nullptr, [&] { windows = std::make_unique<ProgramWindows>(env); }))
+        return 1;
+    application.prompter = &prompter;
+    windows->mainForm()->show();
+    const int status = QApplication::exec();
+    application.prompter = nullptr;
+    return status;
+}

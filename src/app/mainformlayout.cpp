@@ -1,0 +1,197 @@
+// The widgets of the main window: both tool bar rows, the left panel, the race
+// header and the eight tabs. Control names become objectNames.
+
+#include "tmainform.h"
+
+#include "fonts.h"
+#include "kekkapage.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace quorvex::app {
+
+namespace {
+
+template <typename W>
+W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel *boxedLabel(QWidget *parent, const char *name, int minWidth)
+{
+    auto *label = named(new QLabel(parent), name);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setMinimumWidth(minWidth);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
+
+void TMainForm::buildLayout()
+{
+    auto *central = named(new QWidget(this), "MainPanel");
+    auto *outer = new QVBoxLayout(central);
+    outer->setContentsMargins(2, 2, 2, 2);
+    outer->setSpacing(2);
+
+    // Upper tool bar row.
+    auto *row1 = named(new QFrame(central), "ToolPanel1");
+    row1->setFrameShape(QFrame::StyledPanel);
+    auto *r1 = new QHBoxLayout(row1);
+    r1->setContentsMargins(4, 2, 4, 2);
+    auto *showMain = named(new QPushButton(QStringLiteral("時系列画面"), row1), "ShowMainBtn");
+    m_nowTimeLabel = boxedLabel(row1, "NowTimeLabel", 80);
+    m_nowTimeLabel->setFont(gothicPixelFont(16, true));
+    m_hassoLabel = boxedLabel(row1, "HassoLabel", 90);
+    m_hassoLabel->setFont(gothicPixelFont(16, true));
+    auto *nextRace = named(new QPushButton(QStringLiteral("直前 ﾚｰｽ"), row1), "NextRaceBtn");
+    auto *kekka = named(new QPushButton(QStringLiteral("結果情報"), row1), "KekkaBtn");
+    kekka->setToolTip(QStringLiteral("レース結果データを取得します"));
+    auto *dataGet = named(new QPushButton(QStringLiteral("データ取得"), row1), "DataGetBtn");
+    m_dateCombo = named(new QComboBox(row1), "DateCombo");
+    m_dateCombo->setMinimumWidth(150);
+    m_dateCombo->setFont(gothicPixelFont(14));
+    auto *print = named(new QPushButton(QStringLiteral("印刷"), row1), "PrintBtn");
+    r1->addWidget(showMain);
+    r1->addWidget(m_nowTimeLabel);
+    r1->addWidget(m_hassoLabel);
+    r1->addWidget(nextRace);
+    r1->addWidget(kekka);
+    r1->addSpacing(12);
+    r1->addWidget(dataGet);
+    r1->addWidget(m_dateCombo);
+    r1->addWidget(print);
+    r1->addStretch(1);
+
+    // Lower tool bar row: what is shown now, and the race stepper.
+    auto *row2 = named(new QFrame(central), "ToolPanel2");
+    row2->setFrameShape(QFrame::StyledPanel);
+    auto *r2 = new QHBoxLayout(row2);
+    r2->setContentsMargins(4, 2, 4, 2);
+    m_restTimeLabel = boxedLabel(row2, "RestTimeLabel", 90);
+    m_restTimeLabel->setFont(gothicPixelFont(16, true));
+    m_bashoLabel = boxedLabel(row2, "BashoLabel", 70);
+    m_bashoLabel->setFont(gothicPixelFont(16, true));
+    m_raceLabel = boxedLabel(row2, "RaceLabel", 40);
+    m_raceLabel->setFont(gothicPixelFont(16, true));
+    m_raceLabel->setAutoFillBackground(true);
+    m_upDown1 = named(new QSpinBox(row2), "UpDown1");
+    m_upDown1->setRange(0, 0);
+    m_upDown1->setWrapping(false);
+    m_seiRecLabel = boxedLabel(row2, "SeiRecLabel", 80);
+    m_seiRecLabel->setAutoFillBackground(true);
+    m_seiRecLabel->hide();
+    r2->addWidget(m_restTimeLabel);
+    r2->addWidget(m_bashoLabel);
+    r2->addWidget(m_raceLabel);
+    r2->addWidget(m_upDown1);
+    r2->addWidget(m_seiRecLabel);
+    r2->addStretch(1);
+
+    // Left panel: download status, race list, snapshot times, latest time.
+    auto *left = named(new QWidget(central), "LeftPanel");
+    auto *lv = new QVBoxLayout(left);
+    lv->setContentsMargins(0, 0, 0, 0);
+    m_dlStatusLabel = named(new QLabel(left), "DlStatusLabel");
+    m_dlStatusLabel->setWordWrap(true);
+    m_dlStatusLabel->setFrameShape(QFrame::Panel);
+    m_dlStatusLabel->setFrameShadow(QFrame::Sunken);
+    m_dlStatusLabel->setMinimumHeight(40);
+    m_dlStatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_datList = named(new QListWidget(left), "DatList");
+    m_datList->setFont(gothicPixelFont(14));
+    m_jikokuList = named(new QListWidget(left), "JikokuList");
+    m_jikokuList->setFont(gothicPixelFont(14));
+    m_panel8 = named(new QFrame(left), "Panel8");
+    m_panel8->setFrameShape(QFrame::StyledPanel);
+    auto *p8 = new QVBoxLayout(m_panel8);
+    p8->setContentsMargins(4, 2, 4, 2);
+    p8->addWidget(new QLabel(QStringLiteral("最新ｵｯｽﾞ取得時刻"), m_panel8));
+    m_tfwTimeLabel = named(new QLabel(m_panel8), "TFWtimeLabel");
+    m_tfwTimeLabel->setFont(gothicPixelFont(16, true));
+    m_tfwTimeLabel->setAlignment(Qt::AlignCenter);
+    p8->addWidget(m_tfwTimeLabel);
+    lv->addWidget(m_dlStatusLabel);
+    lv->addWidget(m_datList, 3);
+    lv->addWidget(m_jikokuList, 2);
+    lv->addWidget(m_panel8);
+    left->setMinimumWidth(130);
+    left->setMaximumWidth(220);
+
+    // Right side: the race header above the tabs.
+    auto *right = named(new QWidget(central), "RightPanel");
+    auto *rv = new QVBoxLayout(right);
+    rv->setContentsMargins(0, 0, 0, 0);
+    m_panel3 = named(new QFrame(right), "Panel3");
+    m_panel3->setFrameShape(QFrame::StyledPanel);
+    m_panel3->setAutoFillBackground(true);
+    auto *p3 = new QVBoxLayout(m_panel3);
+    p3->setContentsMargins(6, 2, 6, 2);
+    p3->setSpacing(1);
+    m_label1 = named(new QLabel(m_panel3), "Label1");
+    m_label2 = named(new QLabel(m_panel3), "Label2");
+    m_label3 = named(new QLabel(m_panel3), "Label3");
+    m_label4 = named(new QLabel(m_panel3), "Label4");
+    m_label1->setFont(gothicPixelFont(14, true));
+    m_label2->setFont(gothicPixelFont(16, true));
+    m_label3->setFont(gothicPixelFont(13));
+    m_label4->setFont(gothicPixelFont(13));
+    for (QLabel *l : {m_label1, m_label2, m_label3, m_label4})
+        p3->addWidget(l);
+
+    m_pageControl1 = named(new QTabWidget(right), "PageControl1");
+    auto *cardPage = named(new QWidget, "ShutubaTab");
+    auto *cv = new QVBoxLayout(cardPage);
+    cv->setContentsMargins(0, 0, 0, 0);
+    m_stringGrid6 = named(new QTableView(cardPage), "StringGrid6");
+    m_stringGrid6->setSelectionMode(QAbstractItemView::NoSelection);
+    m_stringGrid6->setFocusPolicy(Qt::NoFocus);
+    m_stringGrid6->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_stringGrid6->verticalHeader()->hide();
+    m_stringGrid6->horizontalHeader()->hide();
+    m_stringGrid6->setFont(gothicPixelFont(13));
+    cv->addWidget(m_stringGrid6);
+    m_pageControl1->addTab(cardPage, QStringLiteral("出馬表"));
+    m_pageControl1->addTab(named(new QWidget, "IjoTab"), QStringLiteral("異常ｵｯｽﾞ発見"));
+    m_pageControl1->addTab(named(new QWidget, "DansoTab"), QStringLiteral("断層発見"));
+    m_pageControl1->addTab(named(new QWidget, "HendoTab"), QStringLiteral("ｵｯｽﾞ変動表"));
+    m_pageControl1->addTab(named(new QWidget, "SimTab"), QStringLiteral("ｵｯｽﾞｼﾐｭﾚｰｼｮﾝ"));
+    auto *analysis = named(new QWidget, "BunsekiTab");
+    auto *av = new QVBoxLayout(analysis);
+    m_pageControl3 = named(new QTabWidget(analysis), "PageControl3");
+    av->addWidget(m_pageControl3);
+    m_pageControl1->addTab(analysis, QStringLiteral("分析諸表"));
+    m_pageControl1->addTab(named(new QWidget, "GraphTab"), QStringLiteral("グラフ"));
+    m_kekkaPage = new KekkaPage;
+    m_pageControl1->addTab(m_kekkaPage, QStringLiteral("結果"));
+    rv->addWidget(m_panel3);
+    rv->addWidget(m_pageControl1, 1);
+
+    auto *split = named(new QSplitter(Qt::Horizontal, central), "MainSplitter");
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+
+    outer->addWidget(row1);
+    outer->addWidget(row2);
+    outer->addWidget(split, 1);
+    setCentralWidget(central);
+}
+
+} // namespace quorvex::app

@@ -1,0 +1,51 @@
+# quorvex-app: the windows of the desktop program, in a library so that the
+# tests can link them. quorvex: the program. quorvex-guide: turns the user
+# guide into the manual Quorvex.pdf, placed beside the program.
+add_library(quorvex-app STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/appenvironment.h
+  ${CMAKE_CURRENT_LIST_DIR}/apptitle.h
+  ${CMAKE_CURRENT_LIST_DIR}/fonts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fonts.h
+  ${CMAKE_CURRENT_LIST_DIR}/guard.h
+  ${CMAKE_CURRENT_LIST_DIR}/kekkapage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/kekkapage.h
+  ${CMAKE_CURRENT_LIST_DIR}/mainformlayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/prompter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/prompter.h
+  ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/startup.h
+  ${CMAKE_CURRENT_LIST_DIR}/tablemodel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tablemodel.h
+  ${CMAKE_CURRENT_LIST_DIR}/taboutbox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/taboutbox.h
+  ${CMAKE_CURRENT_LIST_DIR}/tallprintform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tallprintform.h
+  ${CMAKE_CURRENT_LIST_DIR}/tfirsttimeform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tfirsttimeform.h
+  ${CMAKE_CURRENT_LIST_DIR}/tgetdataform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tgetdataform.h
+  ${CMAKE_CURRENT_LIST_DIR}/tjikeform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tjikeform.h
+  ${CMAKE_CURRENT_LIST_DIR}/tmainform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tmainform.h
+)
+target_include_directories(quorvex-app PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(quorvex-app PUBLIC quorvex-core Qt6::Widgets Qt6::PrintSupport)
+
+qt_add_executable(quorvex ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(quorvex PRIVATE quorvex-app)
+
+qt_add_executable(quorvex-guide ${CMAKE_CURRENT_LIST_DIR}/guidetool.cpp)
+target_link_libraries(quorvex-guide PRIVATE Qt6::Gui)
+
+set(QUORVEX_GUIDE_DIR ${PROJECT_SOURCE_DIR}/docs/guide)
+file(GLOB QUORVEX_GUIDE_FILES CONFIGURE_DEPENDS ${QUORVEX_GUIDE_DIR}/*)
+add_custom_command(
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/Quorvex.pdf
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+          $<TARGET_FILE:quorvex-guide> ${QUORVEX_GUIDE_DIR}/guide.html ${CMAKE_CURRENT_BINARY_DIR}/Quorvex.pdf
+  DEPENDS quorvex-guide ${QUORVEX_GUIDE_FILES}
+  COMMENT "Writing the user manual Quorvex.pdf"
+  VERBATIM)
+add_custom_target(quorvex-manual ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/Quorvex.pdf)
+add_dependencies(quorvex quorvex-manual)

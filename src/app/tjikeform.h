@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QListWidget;
+
+namespace quorvex::app {
+
+// The time-series window ("時系列表示"). Its race list mirrors the main
+// window's race list item for item; its tables and charts come with the
+// time-series view.
+class TJikeForm final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TJikeForm(QWidget *parent = nullptr);
+
+    QListWidget *raceList() const { return m_datList; }
+    void setRaceItems(const QStringList &items);
+
+private:
+    QListWidget *m_datList;
+};
+
+} // namespace quorvex::app

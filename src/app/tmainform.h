@@ -1,0 +1,134 @@
+#pragma once
+
+#include "appenvironment.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+class QTimer;
+
+namespace quorvex {
+class ErrorLog;
+class TIniGT;
+} // namespace quorvex
+
+namespace quorvex::app {
+
+class KekkaPage;
+class TAboutBox;
+class TAllPrintForm;
+class TFirstTimeForm;
+class TGetDataForm;
+class TJikeForm;
+
+// The windows created at start besides the main window, in their fixed order.
+// The main window opens them; it does not own them.
+struct SecondaryWindows {
+    TFirstTimeForm *firstTime = nullptr;
+    TJikeForm *jike = nullptr;
+    TAllPrintForm *allPrint = nullptr;
+    TGetDataForm *getData = nullptr;
+    TAboutBox *about = nullptr;
+};
+
+// The main window: tool bar rows, the left panel with the day's races and the
+// snapshot times, the tabs, the menus and the hidden commands that the other
+// parts of the program trigger by name (QActions whose objectName is the
+// command's name, found with command()).
+class TMainForm final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(const AppEnvironment &env, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    void setSecondaryWindows(const SecondaryWindows &windows) { m_windows = windows; }
+
+    const AppEnvironment &environment() const { return m_env; }
+    TIniGT settings() const;
+    ErrorLog &errorLog() { return *m_errorLog; }
+
+    // A hidden command or a menu item by its objectName ("OzReadBtn",
+    // "MakeDataListBtn", "N33", ...); null when there is none.
+    QAction *command(const QString &objectName) const;
+    // The download status text of the left panel.
+    QLabel *statusText() const { return m_dlStatusLabel; }
+
+    // Handlers of the visible controls (public so that other windows and the
+    // tests can run them exactly as a click does).
+    void MakeDataListBtnClick();
+    void HelpManualClick();
+    void OpenSettingsClick();
+    void AboutClick();
+    void DataGetBtnClick();
+    void ClockTimerTimer();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildLayout();
+    void buildMenus();
+    void buildCommands();
+    QAction *addToggle(QMenu *menu, const QString &text, const QString &objectName,
+                       const char *section, const char *key);
+    QAction *addCommand(const QString &text, const QString &objectName);
+    template <typename Handler>
+    void runGuarded(Handler &&handler);
+
+    void restorePlacement();
+    void savePlacement();
+    void loadToggles();
+    void initDataService();
+
+    AppEnvironment m_env;
+    std::unique_ptr<ErrorLog> m_errorLog;
+    SecondaryWindows m_windows;
+    bool m_shownOnce = false;
+
+    // Tool bar rows.
+    QLabel *m_nowTimeLabel = nullptr;
+    QLabel *m_hassoLabel = nullptr;
+    QComboBox *m_dateCombo = nullptr;
+    QLabel *m_restTimeLabel = nullptr;
+    QLabel *m_bashoLabel = nullptr;
+    QLabel *m_raceLabel = nullptr;
+    QSpinBox *m_upDown1 = nullptr;
+    QLabel *m_seiRecLabel = nullptr;
+
+    // Left panel.
+    QLabel *m_dlStatusLabel = nullptr;
+    QListWidget *m_datList = nullptr;
+    QListWidget *m_jikokuList = nullptr;
+    QFrame *m_panel8 = nullptr;
+    QLabel *m_tfwTimeLabel = nullptr;
+
+    // Race header and tabs.
+    QFrame *m_panel3 = nullptr;
+    QLabel *m_label1 = nullptr;
+    QLabel *m_label2 = nullptr;
+    QLabel *m_label3 = nullptr;
+    QLabel *m_label4 = nullptr;
+    QTabWidget *m_pageControl1 = nullptr;
+    QWidget *m_pageControl3 = nullptr;
+    QTableView *m_stringGrid6 = nullptr;
+    KekkaPage *m_kekkaPage = nullptr;
+
+    QTimer *m_clockTimer = nullptr;
+    QHash<QString, QAction *> m_commands;
+};
+
+} // namespace quorvex::app

@@ -1,0 +1,2 @@
+quorvex_add_test(tst_mainform SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mainform.cpp LIBS quorvex-app)
+quorvex_add_test(tst_firsttimeform SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_firsttimeform.cpp LIBS quorvex-app)
