@@ -1,0 +1,78 @@
+#include "store/recordfile.h"
+
+#include "store/storeerror.h"
+
+#include <QFile>
+
+#include <limits>
+
+namespace quorvex {
+
+int recordSizeOf(QByteArrayView kind)
+{
+    struct Size { const char *kind; int size; };
+    static constexpr Size sizes[] = {
+        {"RA", 1272}, {"SE", 555},  {"HR", 719},   {"O1", 962},   {"O2", 2042}, {"O3", 2654},
+        {"O4", 4031}, {"O5", 12293}, {"O6", 83285}, {"OA", 693}, {"TC", 45},
+    };
+    for (const Size &s : sizes) {
+        if (kind == QByteArrayView(s.kind))
+            return s.size;
+    }
+    return 0;
+}
+
+RecordFile::RecordFile(QString path, int recordSize, std::unique_ptr<QFile> file, int count)
+    : m_path(std::move(path)), m_recordSize(recordSize), m_file(std::move(file)), m_count(count)
+{
+}
+
+RecordFile::RecordFile(RecordFile &&) noexcept = default;
+RecordFile &RecordFile::operator=(RecordFile &&) noexcept = default;
+RecordFile::~RecordFile() = default;
+
+std::optional<RecordFile> RecordFile::open(const QString &path, int recordSize)
+{
+    if (recordSize <= 0)
+        throw StoreError(QStringLiteral("レコード長が不正です（%1）").arg(recordSize), path);
+    if (!QFile::exists(path))
+        return std::nullopt;
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        throw StoreError(QStringLiteral("ファイルを読み込めません（%1）").arg(file->errorString()),
+                         path);
+    const qint64 count = file->size() / recordSize;
+    if (count > std::numeric_limits<int>::max())
+        throw StoreError(QStringLiteral("ファイルが大きすぎます"), path);
+    return RecordFile(path, recordSize, std::move(file), int(count));
+}
+
+QByteArray RecordFile::record(int n) const
+{
+    const qint64 position = qint64(n) * m_recordSize;
+    if (n < 0 || n >= m_count)
+        throw StoreError(QStringLiteral("レコード番号が範囲外です（%1 件中）").arg(m_count), m_path, n);
+    if (!m_file->seek(position))
+        throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path, n, position);
+    QByteArray bytes = m_file->read(m_recordSize);
+    if (bytes.size() != m_recordSize)
+        throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path, n, position);
+    return bytes;
+}
+
+QList<QByteArray> RecordFile::readAll() const
+{
+    if (!m_file->seek(0))
+        throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path);
+    const qint64 total = qint64(m_count) * m_recordSize;
+    const QByteArray bytes = m_file->read(total);
+    if (bytes.size() != total)
+        throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path, -1, bytes.size());
+    QList<QByteArray> records;
+    records.reserve(m_count);
+    for (int n = 0; n < m_count; ++n)
+        records.append(bytes.sliced(qsizetype(n) * m_recordSize, m_recordSize));
+    return records;
+}
+
+} // namespace quorvex

@@ -1,0 +1,562 @@
+#include "store/recordstore.h"
+#include "store/recordfile.h"
+#include "store/storeerror.h"
+
+#include "core/store/storetestsupport.h"
+#include "support/recordbuilder.h"
+#include "vocabulary/record.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <functional>
+
+using namespace quorvex;
+using namespace quorvex::testing;
+
+namespace {
+
+const QString kDay = QStringLiteral("2015年06月05日");
+
+RecordBuilder race(const char *key, const char *postTime = "1500")
+{
+    return RecordBuilder::race('2').created("20150601").raceKey(key).at(874, postTime);
+}
+
+// A race-day line as the store keeps it: data kind and creation date blanked.
+QByteArray stamped(const RecordBuilder &record)
+{
+    return OverwriteAt(record.line(), "000000000", 3);
+}
+
+RecordBuilder odds(const char *kind, const QByteArray &hhmm, const char *key = "2015060544070311")
+{
+    return RecordBuilder::odds(kind).created("20150605").raceKey(key).announced(
+        QByteArray("0605" + hhmm).constData());
+}
+
+QByteArray storedOdds(const char *kind, const QByteArray &hhmm)
+{
+    return odds(kind, hhmm).dataKind('0').line();
+}
+
+// The announcement hhmm of every whole record of a snapshot file.
+QList<QByteArray> storedMinutes(const QString &path)
+{
+    QList<QByteArray> minutes;
+    if (const std::optional<RecordFile> file = RecordFile::open(path, 962)) {
+        for (const QByteArray &record : file->readAll())
+            minutes.append(field(record, 32, 4).toByteArray());
+    }
+    return minutes;
+}
+
+RecordBuilder notice(const char *key, const char *announced, const char *newTime)
+{
+    return RecordBuilder::change().created("20150605").raceKey(key).announced(announced).at(
+        36, newTime);
+}
+
+QStringList filesBelow(const QString &dir)
+{
+    QStringList files;
+    const QFileInfoList entries =
+        QDir(dir).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries)
+        files.append(entry.isDir() ? filesBelow(entry.filePath()) : QStringList{entry.fileName()});
+    return files;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(SnapshotOutcome)
+
+class TestRecordStore final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void raceDayFileSequence();
+    void blankFirstLineRemoved_data();
+    void blankFirstLineRemoved();
+    void resultsWithoutRaceDayFile();
+    void runnerSlots();
+    void runnerWithoutSlot_data();
+    void runnerWithoutSlot();
+    void payoutsByRaceKey();
+    void refusedRecords_data();
+    void refusedRecords();
+    void admission_data();
+    void admission();
+    void admissionSkips_data();
+    void admissionSkips();
+    void snapshotFileRepair_data();
+    void snapshotFileRepair();
+    void changeFileByRaceKey();
+    void applyChanges_data();
+    void applyChanges();
+    void applyChangesAtMost36();
+    void applyChangesNeedsBothFiles();
+};
+
+void TestRecordStore::raceDayFileSequence()
+{
+    TempBase base;
+    QVERIFY(base.isValid());
+    RecordStore store(base.folder());
+    QVERIFY(store.storeRace(race("2015060544070302", "1530").build(), true));
+    QVERIFY(store.storeRace(race("2015060544070301").build(), true));
+    QVERIFY(store.storeRace(race("2015060530070301", "1400").line(), true)); // without CR LF
+    QVERIFY(store.storeRace(race("2015060544070302", "1535").build(), true)); // replaces
+    QVERIFY(!store.storeRace(race("2015060544070300").build(), true));        // race 0
+
+    QCOMPARE(fileBytes(base.folder().raceDayFile(kDay)),
+             joined({stamped(race("2015060530070301", "1400")), stamped(race("2015060544070301")),
+                     stamped(race("2015060544070302", "1535"))}));
+}
+
+void TestRecordStore::blankFirstLineRemoved_data()
+{
+    QTest::addColumn<QByteArray>("blankLine");
+    QTest::newRow("empty line") << QByteArray("\r\n");
+    QTest::newRow("line of blanks") << QByteArray(1270, ' ') + "\r\n";
+}
+
+void TestRecordStore::blankFirstLineRemoved()
+{
+    QFETCH(QByteArray, blankLine);
+    TempBase base;
+    QVERIFY(base.isValid());
+    const QString path = base.folder().raceDayFile(kDay);
+    writeBytes(path, blankLine + joined({stamped(race("2015060544070302"))}));
+
+    RecordStore store(base.folder());
+    QVERIFY(store.storeRace(race("2015060544070301").build(), false));
+    QCOMPARE(fileBytes(path), joined({stamped(race("2015060544070301")),
+                                      stamped(race("2015060544070302"))}));
+}
+
+void TestRecordStore::resultsWithoutRaceDayFile()
+{
+    TempBase base;
+    QVERIFY(base.isValid());
+    RecordStore store(base.folder());
+    const RecordBuilder runner =
+        RecordBuilder::runner().raceKey("2015060544070301").at(29, "01");
+    const RecordBuilder payout = RecordBuilder::payout().raceKey("2015060544070301");
+
+    QVERIFY(!store.storeRace(race("2015060544070301").build(), false));
+    QVERIFY(!store.storeRunner(runner.build(), false));
+    QVERIFY(store.storePayout(payout.build()));
+    QCOMPARE(filesBelow(base.folder().base()), QStringList{QStringLiteral("2015年06月05日.nvHR")});
+
+    // Once the day is imported, the same calls update it.
+    QVERIFY(store.storeRace(race("2015060544070301").build(), true));
+    QVERIFY(store.storeRace(race("2015060544070301", "1510").build(), false));
+    QCOMPARE(fileBytes(base.folder().raceDayFile(kDay)),
+             joined({stamped(race("2015060544070301", "1510"))}));
+}
+
+void TestRecordStore::runnerSlots()
+{
+    TempBase base;
+    QVERIFY(base.isValid());
+    RecordStore store(base.folder());
+    const RecordBuilder horse7 = RecordBuilder::runner('2')
+                                     .created("20150601")
+                                     .raceKey("2015060544070303")
+                                     .at(29, "07")
+                                     .text(41, QStringLiteral("テストホース"));
+    const RecordBuilder horse1 = RecordBuilder::runner().raceKey("2015060544070301").at(29, "01");
+    QVERIFY(store.storeRunner(horse7.build(), true));
+    QVERIFY(store.storeRunner(horse1.build(), false));
+
+    const QString path = base.folder().runnerFile(kDay, "44");
+    const std::optional<RecordFile> file = RecordFile::open(path, 555);
+    QVERIFY(file.has_value());
+    QCOMPARE(QFileInfo(path).size(), 216 * 555);
+    QCOMPARE(file->record(42), horse7.build()); // stored as delivered
+    QCOMPARE(file->record(0), horse1.build());
+    const QByteArray empty = QByteArray(553, ' ') + "\r\n";
+    QCOMPARE(file->record(1), empty);
+    QCOMPARE(file->record(215), empty);
+}
+
+void TestRecordStore::runnerWithoutSlot_data()
+{
+    QTest::addColumn<QByteArray>("raceKey");
+    QTest::addColumn<QByteArray>("horse");
+    QTest::newRow("race 13") << QByteArray("2015060544070313") << QByteArray("01");
+    QTest::newRow("horse 19") << QByteArray("2015060544070301") << QByteArray("19");
+    QTest::newRow("horse 0") << QByteArray("2015060544070301") << QByteArray("00");
+}
+
+void TestRecordStore::runnerWithoutSlot()
+{
+    QFETCH(QByteArray, raceKey);
+    QFETCH(QByteArray, horse);
+    TempBase base;
+    QVERIFY(base.isValid());
+    RecordStore store(base.folder());
+    QVERIFY(store.storeRunner(RecordBuilder::runner().raceKey("2015060544070301").at(29, "02").build(),
+                              true));
+    const QString path = base.folder().runnerFile(kDay, "44");
+    const QByteArray before = fileBytes(path);
+
+    const QByteArray record =
+        RecordBuilder::runner().raceKey(raceKey.constData()).at(29, horse).build();
+    QVERIFY_THROWS_EXCEPTION(StoreError, store.storeRunner(record, true));
+    QCOMPARE(fileBytes(path), before);
+}
+
+void TestRecordStore::payoutsByRaceKey()
+{
+    TempBase base;
+    QVERIFY(base.isValid());
+    RecordStore store(base.folder());
+    const auto payout = [](const char *key, char kind, const char *refund) {
+        return RecordBuilder::payout(kind).created("20150605").raceKey(key).at(55, refund);
+    };
+    QVERIFY(store.storePayout(payout("2015060544070302", '1', "0").build()));
+    QVERIFY(store.storePayout(payout("2015060544070301", '2', "0").build()));
+    QVERIFY(store.storePayout(payout("2015060544070302", '2', "1").build()));
+    QCOMPARE(fileBytes(base.folder().payoutFile(kDay)),
+             joined({payout("2015060544070301", '2', "0").line(),
+                     payout("2015060544070302", '2', "1").line()}));
+}
+
+using StoreCall = std::function<void(RecordStore &)>;
+
+void TestRecordStore::refusedRecords_data()
+{
+    QTest::addColumn<StoreCall>("call");
+    const QByteArray ra = race("2015060544070301").build();
+    QTest::newRow("race record one byte short") << StoreCall([=](RecordStore &s) {
+        s.storeRace(ra.left(1269) + "\r\n", true);
+    });
+    QTest::newRow("runner record as race record") << StoreCall([](RecordStore &s) {
+        s.storeRace(RecordBuilder::runner().raceKey("2015060544070301").at(29, "01").build(), true);
+    });
+    QTest::newRow("parent folder in the race day") << StoreCall([](RecordStore &s) {
+        s.storeRace(race("../../x/44070301").build(), true);
+    });
+    QTest::newRow("slash in the venue code") << StoreCall([](RecordStore &s) {
+        s.storeRunner(RecordBuilder::runner().raceKey("20150605/.070301").at(29, "01").build(), true);
+    });
+    QTest::newRow("line feed inside a payout") << StoreCall([](RecordStore &s) {
+        s.storePayout(RecordBuilder::payout().raceKey("2015060544070301").at(100, "\n").build());
+    });
+    QTest::newRow("unknown odds kind") << StoreCall([](RecordStore &s) {
+        s.storeOddsSnapshot(RecordBuilder("O7", 962, '1').raceKey("2015060544070301").build(),
+                            SnapshotAdmission{"20150605", "1500", 10, 15, false});
+    });
+    QTest::newRow("parent folder in the odds race day") << StoreCall([](RecordStore &s) {
+        s.storeOddsSnapshot(odds("O1", "1000", "../../..44070311").build(),
+                            SnapshotAdmission{"../../..", "1500", 10, 15, false});
+    });
+    QTest::newRow("change notice too long") << StoreCall([](RecordStore &s) {
+        s.storeChange(notice("2015060544070301", "06051000", "1540").line() + " \r\n");
+    });
+}
+
+void TestRecordStore::refusedRecords()
+{
+    QFETCH(StoreCall, call);
+    TempBase base;
+    QVERIFY(base.isValid());
+    RecordStore store(base.folder());
+    QVERIFY_THROWS_EXCEPTION(StoreError, call(store));
+    QCOMPARE(filesBelow(base.folder().base()), QStringList());
+    QCOMPARE(QDir(base.folder().base()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList({QStringLiteral("CHG"), QStringLiteral("Data")}));
+}
+
+void TestRecordStore::admission_data()
+{
+    QTest::addColumn<QByteArray>("lastStored"); // empty: no snapshot file yet
+    QTest::addColumn<QByteArray>("announced");
+    QTest::addColumn<QByteArray>("postTime");
+    QTest::addColumn<SnapshotOutcome>("outcome");
+    QTest::addColumn<int>("d");
+    QTest::addColumn<int>("f");
+    QTest::addColumn<QByteArrayList>("fileAfter");
+
+    using O = SnapshotOutcome;
+    QTest::newRow("first snapshot") << QByteArray() << QByteArray("1000") << QByteArray("1100")
+                                    << O::Created << 60 << 0 << QByteArrayList{"1000"};
+    QTest::newRow("same minute right before the post")
+        << QByteArray("1058") << QByteArray("1058") << QByteArray("1100") << O::SkippedSameMinute
+        << 2 << 0 << QByteArrayList{"1058"};
+    QTest::newRow("30 before the post, 5 after the last")
+        << QByteArray("0925") << QByteArray("0930") << QByteArray("1000") << O::SkippedTooSoon
+        << 30 << 5 << QByteArrayList{"0925"};
+    QTest::newRow("12 before the post, 5 after the last")
+        << QByteArray("0943") << QByteArray("0948") << QByteArray("1000") << O::Stored << 12 << 5
+        << QByteArrayList{"0943", "0948"};
+    QTest::newRow("exactly T before the post")
+        << QByteArray("0930") << QByteArray("0935") << QByteArray("0950") << O::SkippedTooSoon
+        << 15 << 5 << QByteArrayList{"0930"};
+    QTest::newRow("exactly S after the last")
+        << QByteArray("0900") << QByteArray("0910") << QByteArray("1100") << O::Stored << 110 << 10
+        << QByteArrayList{"0900", "0910"};
+    QTest::newRow("race not loaded, too soon")
+        << QByteArray("0950") << QByteArray("0955") << QByteArray("    ") << O::SkippedTooSoon
+        << 10000 << 5 << QByteArrayList{"0950"};
+    QTest::newRow("race not loaded, spacing reached")
+        << QByteArray("0950") << QByteArray("1000") << QByteArray() << O::Stored << 10000 << 10
+        << QByteArrayList{"0950", "1000"};
+    QTest::newRow("earlier minute near the post sorts into place")
+        << QByteArray("0955") << QByteArray("0950") << QByteArray("1000") << O::Stored << 10 << -5
+        << QByteArrayList{"0950", "0955"};
+    QTest::newRow("earlier minute far from the post")
+        << QByteArray("0955") << QByteArray("0940") << QByteArray("1100") << O::SkippedTooSoon
+        << 80 << -15 << QByteArrayList{"0955"};
+}
+
+void TestRecordStore::admission()
+{
+    QFETCH(QByteArray, lastStored);
+    QFETCH(QByteArray, announced);
+    QFETCH(QByteArray, postTime);
+    QFETCH(SnapshotOutcome, outcome);
+    QFETCH(int, d);
+    QFETCH(int, f);
+    QFETCH(QByteArrayList, fileAfter);
+
+    TempBase base;
+    QVERIFY(base.isValid());
+    RecordStore store(base.folder());
+    const SnapshotAdmission in{"20150605", postTime, 10, 15, false};
+    if (!lastStored.isEmpty())
+        QCOMPARE(store.storeOddsSnapshot(odds("O1", lastStored).build(), in).outcome,
+                 SnapshotOutcome::Created);
+
+    const SnapshotResult result = store.storeOddsSnapshot(odds("O1", announced).build(), in);
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(result.minutesToPost, d);
+    QCOMPARE(result.minutesSinceLast, f);
+    const QString path = base.folder().oddsFile("20150605", "44070311", "O1");
+    QCOMPARE(result.file, path);
+    QByteArrayList expected;
+    for (const QByteArray &hhmm : fileAfter)
+        expected.append(storedOdds("O1", hhmm));
+    QCOMPARE(fileBytes(path), joined(expected));
+}
+
+void TestRecordStore::admissionSkips_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<bool>("skipTrifecta");
+    QTest::addColumn<SnapshotOutcome>("outcome");
+    QTest::addColumn<QString>("file");
+
+    using O = SnapshotOutcome;
+    const QString none;
+    QTest::newRow("deleted") << odds("O2", "1000").dataKind('0').build() << false
+                             << O::SkippedDataKind << none;
+    QTest::newRow("cancelled") << odds("O2", "1000").dataKind('9').build() << false
+                               << O::SkippedDataKind << none;
+    QTest::newRow("race 00") << odds("O2", "1000", "2015060544070300").build() << false
+                             << O::SkippedRaceNumber << none;
+    QTest::newRow("other race day") << odds("O2", "1000", "2015060644070311").build() << false
+                                    << O::SkippedOtherDay << none;
+    QTest::newRow("trifecta not fetched") << odds("O6", "1000").build() << true
+                                          << O::SkippedTrifecta << none;
+    QTest::newRow("trifecta fetched") << odds("O6", "1000").build() << false << O::Created
+                                      << QStringLiteral("44070311.nvO6");
+    QTest::newRow("exacta while trifecta not fetched")
+        << odds("O4", "1000").build() << true << O::Created << QStringLiteral("44070311.nvO4");
+}
+
+void TestRecordStore::admissionSkips()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(bool, skipTrifecta);
+    QFETCH(SnapshotOutcome, outcome);
+    QFETCH(QString, file);
+
+    TempBase base;
+    QVERIFY(base.isValid());
+    RecordStore store(base.folder());
+    const SnapshotResult result =
+        store.storeOddsSnapshot(record, SnapshotAdmission{"20150605", "1030", 10, 15, skipTrifecta});
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(filesBelow(base.folder().base()), file.isEmpty() ? QStringList() : QStringList{file});
+    if (!file.isEmpty()) {
+        QByteArray line = withoutLineEnd(record).toByteArray();
+        line[2] = '0';
+        QCOMPARE(fileBytes(result.file), line + "\r\n");
+    }
+}
+
+void TestRecordStore::snapshotFileRepair_data()
+{
+    QTest::addColumn<QByteArrayList>("before");
+    QTest::addColumn<int>("tornBytes"); // a partial record left by an interrupted append
+    QTest::addColumn<QByteArray>("announced");
+    QTest::addColumn<SnapshotOutcome>("outcome");
+    QTest::addColumn<QByteArrayList>("after");
+
+    using O = SnapshotOutcome;
+    QTest::newRow("torn tail, new line last")
+        << QByteArrayList{"0900", "0910"} << 500 << QByteArray("0920") << O::Stored
+        << QByteArrayList{"0900", "0910", "0920"};
+    QTest::newRow("torn tail, new line sorts into place")
+        << QByteArrayList{"0950", "0955"} << 500 << QByteArray("0952") << O::Stored
+        << QByteArrayList{"0950", "0952", "0955"};
+    QTest::newRow("torn record is not the newest")
+        << QByteArrayList{"0900"} << 300 << QByteArray("0958") << O::Stored
+        << QByteArrayList{"0900", "0958"};
+    QTest::newRow("record that lost only its line feed is kept")
+        << QByteArrayList{"0950", "0955"} << 961 << QByteArray("0952") << O::Stored
+        << QByteArrayList{"0950", "0952", "0955", "0958"};
+    QTest::newRow("only a torn record") << QByteArrayList{} << 700 << QByteArray("0900")
+                                        << O::Created << QByteArrayList{"0900"};
+    QTest::newRow("empty file") << QByteArrayList{} << 0 << QByteArray("0900") << O::Created
+                                << QByteArrayList{"0900"};
+}
+
+void TestRecordStore::snapshotFileRepair()
+{
+    QFETCH(QByteArrayList, before);
+    QFETCH(int, tornBytes);
+    QFETCH(QByteArray, announced);
+    QFETCH(SnapshotOutcome, outcome);
+    QFETCH(QByteArrayList, after);
+
+    TempBase base;
+    QVERIFY(base.isValid());
+    QVERIFY(QDir().mkpath(base.folder().raceDayFolder("20150605")));
+    const QString path = base.folder().oddsFile("20150605", "44070311", "O1");
+    QByteArrayList lines;
+    for (const QByteArray &hhmm : before)
+        lines.append(storedOdds("O1", hhmm));
+    // The torn record is a later snapshot, so it must not count as the newest.
+    writeBytes(path, joined(lines) + (storedOdds("O1", "0958") + "\r\n").left(tornBytes));
+    QCOMPARE(storedMinutes(path), before);
+
+    RecordStore store(base.folder());
+    const SnapshotResult result = store.storeOddsSnapshot(
+        odds("O1", announced).build(), SnapshotAdmission{"20150605", "1000", 10, 15, false});
+    QCOMPARE(result.outcome, outcome);
+    if (result.stored()) {
+        lines.clear();
+        for (const QByteArray &hhmm : after)
+            lines.append(storedOdds("O1", hhmm));
+        QCOMPARE(fileBytes(path), joined(lines));
+    }
+    QCOMPARE(storedMinutes(path), after);
+}
+
+void TestRecordStore::changeFileByRaceKey()
+{
+    TempBase base;
+    QVERIFY(base.isValid());
+    const QString path = base.folder().changeFile(kDay);
+    writeBytes(path, "\r\n" + joined({notice("2015060544070303", "06050900", "1600").line()}));
+
+    RecordStore store(base.folder());
+    store.storeChange(notice("2015060544070302", "06051000", "1530").build());
+    store.storeChange(notice("2015060544070301", "06051001", "1500").build());
+    store.storeChange(notice("2015060544070302", "06051005", "1540").build());
+    QCOMPARE(fileBytes(path), joined({notice("2015060544070301", "06051001", "1500").line(),
+                                      notice("2015060544070302", "06051005", "1540").line(),
+                                      notice("2015060544070303", "06050900", "1600").line()}));
+}
+
+void TestRecordStore::applyChanges_data()
+{
+    QTest::addColumn<QByteArray>("threshold"); // content of the threshold file; empty: none
+    QTest::addColumn<QByteArrayList>("newTimes"); // of races 1 and 2, announced 10:00 and 10:01
+    QTest::addColumn<QList<int>>("applied");
+
+    const QByteArrayList times{"1540", "1545"};
+    QTest::newRow("no threshold") << QByteArray() << times << QList<int>{0, 1};
+    QTest::newRow("zero and blank times are written")
+        << QByteArray() << QByteArrayList{"0000", "    "} << QList<int>{0, 1};
+    QTest::newRow("five-line threshold")
+        << QByteArray("a\r\nb\r\nc\r\n06051000\r\ne\r\n") << times << QList<int>{1};
+    QTest::newRow("five lines, no final line end")
+        << QByteArray("a\r\nb\r\nc\r\n06051000\r\ne") << times << QList<int>{1};
+    QTest::newRow("four-line threshold is ignored")
+        << QByteArray("a\r\nb\r\n06051000\r\nd\r\n") << times << QList<int>{0, 1};
+    QTest::newRow("six-line threshold is ignored")
+        << QByteArray("a\r\nb\r\nc\r\n06051000\r\ne\r\nf\r\n") << times << QList<int>{0, 1};
+}
+
+void TestRecordStore::applyChanges()
+{
+    QFETCH(QByteArray, threshold);
+    QFETCH(QByteArrayList, newTimes);
+    QFETCH(QList<int>, applied);
+
+    TempBase base;
+    QVERIFY(base.isValid());
+    const QByteArrayList raceDay{stamped(race("2015060544070301", "1500")),
+                                 stamped(race("2015060544070302", "1530")),
+                                 stamped(race("2015060545070301", "1600"))};
+    writeBytes(base.folder().raceDayFile(kDay), joined(raceDay));
+    writeBytes(base.folder().changeFile(kDay),
+               joined({notice("2015060544070301", "06051000", newTimes[0]).line(),
+                       notice("2015060544070302", "06051001", newTimes[1]).line()}));
+    if (!threshold.isEmpty())
+        writeBytes(base.folder().thresholdFile(kDay), threshold);
+
+    RecordStore store(base.folder());
+    std::vector<PostTimeChange> expected;
+    QByteArrayList expectedLines = raceDay;
+    for (int i : applied) {
+        expected.push_back({i, newTimes[i]});
+        expectedLines[i] = OverwriteAt(expectedLines[i], newTimes[i], 874);
+    }
+    QVERIFY(store.applyChanges(kDay) == expected);
+    QCOMPARE(fileBytes(base.folder().raceDayFile(kDay)), joined(expectedLines));
+}
+
+void TestRecordStore::applyChangesAtMost36()
+{
+    TempBase base;
+    QVERIFY(base.isValid());
+    QByteArrayList raceDay;
+    QByteArrayList notices;
+    for (const char *venue : {"30", "35", "36", "42"}) {
+        for (int r = 1; r <= 10; ++r) {
+            const QByteArray key = "20150605" + QByteArray(venue) + "0701"
+                                   + QByteArray::number(r).rightJustified(2, '0');
+            raceDay.append(stamped(race(key.constData(), "1500")));
+            notices.append(notice(key.constData(), "06051000", "1600").line());
+        }
+    }
+    writeBytes(base.folder().raceDayFile(kDay), joined(raceDay));
+    writeBytes(base.folder().changeFile(kDay), joined(notices));
+
+    RecordStore store(base.folder());
+    const std::vector<PostTimeChange> changes = store.applyChanges(kDay);
+    QCOMPARE(changes.size(), size_t(36));
+    QCOMPARE(changes.back(), (PostTimeChange{35, "1600"}));
+    const std::optional<RecordFile> file = RecordFile::open(base.folder().raceDayFile(kDay), 1272);
+    QVERIFY(file.has_value());
+    QCOMPARE(file->count(), 40);
+    QCOMPARE(field(file->record(35), 874, 4).toByteArray(), QByteArray("1600"));
+    QCOMPARE(field(file->record(36), 874, 4).toByteArray(), QByteArray("1500"));
+}
+
+void TestRecordStore::applyChangesNeedsBothFiles()
+{
+    TempBase base;
+    QVERIFY(base.isValid());
+    RecordStore store(base.folder());
+    const QByteArray raceDay = joined({stamped(race("2015060544070301"))});
+    writeBytes(base.folder().raceDayFile(kDay), raceDay);
+    QVERIFY(store.applyChanges(kDay).empty());
+    QCOMPARE(fileBytes(base.folder().raceDayFile(kDay)), raceDay);
+
+    QVERIFY(QFile::remove(base.folder().raceDayFile(kDay)));
+    writeBytes(base.folder().changeFile(kDay),
+               joined({notice("2015060544070301", "06051000", "1540").line()}));
+    QVERIFY(store.applyChanges(kDay).empty());
+    QVERIFY(!QFile::exists(base.folder().raceDayFile(kDay)));
+}
+
+QTEST_GUILESS_MAIN(TestRecordStore)
+#include "tst_recordstore.moc"
