@@ -30,7 +30,10 @@ public:
     // -2, -3: not ready, call again; below -3: failure. size is the caller's
     // buffer size (100000 or 60000); a longer record is a failure.
     virtual int NVRead(QByteArray &buffer, int &size, QString &fileName) = 0;
+    // Stops a download and ends the read cycle: no NVClose is needed after
+    // it, and one is harmless.
     virtual int NVCancel() = 0;
+    // Ends the read cycle; also after a failed open or with nothing open.
     virtual int NVClose() = 0;
 };
 

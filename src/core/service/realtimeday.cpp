@@ -10,7 +10,9 @@ namespace quorvex {
 
 namespace {
 
-constexpr qint64 kRelistAfterMs = 1000;
+// A listing taken this soon after the folder's last change may have missed a
+// change within the same time stamp tick, so it is taken again next time.
+constexpr std::chrono::seconds kSettled{2};
 constexpr std::array<QByteArrayView, 7> kOddsKinds{"O1", "O2", "O3", "O4", "O5", "O6", "OA"};
 
 // "hhmmss-<name>.txt" → seconds since midnight, or -1.
@@ -87,9 +89,7 @@ void RealtimeDay::list()
     // as a newer version at the next refresh.
     const auto version = std::filesystem::last_write_time(folder, ec);
     if (ec) {
-        reset();
-        m_listed = true;
-        m_sinceListing.start();
+        reset(); // no folder (yet): nothing announced
         return;
     }
     std::vector<QString> names;
@@ -115,14 +115,16 @@ void RealtimeDay::list()
     }
     m_listed = true;
     m_listedVersion = version;
-    m_sinceListing.start();
+    // Compared with the file system's own clock, as its time stamps are; the
+    // service's clock may be set to any day.
+    m_listingSettled = std::filesystem::file_time_type::clock::now() - version >= kSettled;
 }
 
 void RealtimeDay::refresh(int upTo)
 {
     std::error_code ec;
-    if (!m_listed || m_sinceListing.elapsed() >= kRelistAfterMs
-        || std::filesystem::last_write_time(nativePath(m_folder), ec) != m_listedVersion || ec)
+    if (!m_listed || !m_listingSettled || std::filesystem::last_write_time(nativePath(m_folder), ec) != m_listedVersion
+        || ec)
         list();
     std::vector<int> due;
     for (int i = 0; i < int(m_files.size()); ++i) {

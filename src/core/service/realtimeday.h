@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 
@@ -17,9 +16,9 @@ namespace quorvex {
 // The real-time records of one race day's folder (realtime/<yyyymmdd>), indexed
 // by race and kind so that serving a race's odds reads only the records served.
 //
-// The folder is listed again only when its modification time changed (or at
-// most once a second, which covers a change within the time stamp's
-// granularity); a file's lines are scanned once, when the clock first reveals
+// The folder is listed again only when its modification time changed (or
+// when the last listing came so soon after a change that a second change
+// within the same time stamp tick could have been missed); a file's lines are scanned once, when the clock first reveals
 // the file, and remembered as (file, byte offset, length). Times are seconds
 // since midnight of the day; a record is revealed when its file's time is at or
 // before `upTo`.
@@ -87,7 +86,7 @@ private:
     Occurrences m_changes;
     bool m_listed = false;
     std::filesystem::file_time_type m_listedVersion;
-    QElapsedTimer m_sinceListing;
+    bool m_listingSettled = false;
     int m_scannedFiles = 0;
 };
 
