@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/table.h"
+#include "raceview/payouts.h"
 #include "raceview/racetable.h"
 
 #include <QByteArray>
@@ -160,6 +161,8 @@ public:
     // day. Returns true when the race shown has just gained its payouts (it is
     // then selected again).
     bool reloadResults(const Yield &yield = {});
+    // The filled rows of the results tab of the race shown.
+    QList<ResultRow> shownResults() const;
     // Writes a changed post time into the slot's race record.
     void applyPostTime(int index, const QByteArray &hhmm);
 
@@ -169,7 +172,12 @@ Q_SIGNALS:
 private:
     TIniGT settings() const;
     void resetTable();
-    void readRaceDay(bool countResults, const Yield &yield);
+    // Reads the race-day file and the runner files into the slots; returns
+    // the number of slots filled.
+    int readRaceDay(bool countResults, const Yield &yield);
+    // Reads the payout file into the slots; true when the race shown gained
+    // its payouts.
+    bool reloadPayouts();
     void loadLatest(int target);
     void loadSelected(int target, const QByteArray &hhmm);
     void buildSnapshotList();

@@ -1,0 +1,31 @@
+#pragma once
+
+// Record fields and small helpers shared by the race view's source files.
+
+#include "vocabulary/cp932.h"
+#include "vocabulary/record.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace quorvex::raceview_detail {
+
+inline QByteArrayView yearOf(QByteArrayView race) { return field(race, 12, 4); }
+inline QByteArrayView venueOf(QByteArrayView record) { return field(record, 20, 2); }
+inline QByteArrayView raceNumberOf(QByteArrayView record) { return field(record, 26, 2); }
+inline QByteArray key4Of(QByteArrayView record)
+{
+    return venueOf(record).toByteArray() + raceNumberOf(record).toByteArray();
+}
+// A race record takes a slot and a race list item only with a data kind and a
+// year; stored race-day files hold no other kind of record.
+inline bool isListedRace(QByteArrayView race)
+{
+    const QByteArrayView year = yearOf(race);
+    return !isBlank(field(race, 3, 1)) && !isBlank(year) && year != "0000";
+}
+inline int runnersOf(QByteArrayView race) { return fieldInt(race, 882, 2); }
+inline QString text(QByteArrayView bytes) { return fromCp932(bytes); }
+
+} // namespace quorvex::raceview_detail

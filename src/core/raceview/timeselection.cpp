@@ -1,0 +1,270 @@
+// The two odds snapshots of a race: the latest (LoadLatest) and the selected
+// one (LoadSelected), the snapshot list and the choice of the selected time.
+
+#include "raceview/raceview.h"
+
+#include "raceview/oddsrecords.h"
+#include "raceview/raceview_p.h"
+#include "shell/tinigt.h"
+#include "store/datafolder.h"
+#include "store/recordfile.h"
+#include "store/storeerror.h"
+#include "vocabulary/texthelpers.h"
+
+#include <QFileInfo>
+
+#include <cstdlib>
+
+namespace quorvex {
+
+using namespace raceview_detail;
+
+namespace {
+
+constexpr int kTrifecta = 5;    // "O6" among the kinds "O1".."O6", "OA"
+constexpr int kBestStart = 1000; // nearest-snapshot search: minutes
+
+// The time of a snapshot item "hh:mm" or an hhmm text in minutes; parts that
+// are not numbers read as 0.
+int itemMinutes(const QString &item)
+{
+    const QByteArray bytes = item.toLatin1();
+    return toInt(field(bytes, 1, 2)) * 60 + toInt(field(bytes, 4, 2));
+}
+
+QString hhColonMm(QByteArrayView record)
+{
+    return text(field(record, 32, 2).toByteArray() + ':' + field(record, 34, 2).toByteArray());
+}
+
+// The records read for one side, with where each came from (for errors).
+struct SideRecords {
+    OddsRecords records;
+    std::array<QString, kOddsKindCount> files;
+    std::array<int, kOddsKindCount> recordNumbers{-1, -1, -1, -1, -1, -1, -1};
+};
+
+// Computes a side into a copy so that a record that cannot be read leaves the
+// slot as it was; the error names the file and the record.
+OddsSide computed(const OddsSide &from, const SideRecords &in, int runners, QByteArrayView venue,
+                  QByteArrayView dayKey, bool ignoreTrifecta, bool latestSide)
+{
+    OddsSide side = from;
+    try {
+        ComputeSide(side, in.records, runners, venue, dayKey, ignoreTrifecta, latestSide);
+    } catch (const OddsFieldError &e) {
+        int k = 0;
+        while (k < kOddsKindCount && oddsKindName(k) != e.kind())
+            ++k;
+        const QString file = k < kOddsKindCount ? in.files[k] : QString();
+        const int number = k < kOddsKindCount ? in.recordNumbers[k] : -1;
+        throw OddsLoadError(file, number, e.position(), e.message());
+    }
+    return side;
+}
+
+} // namespace
+
+QString RaceView::oddsPath(int index, int kind) const
+{
+    const QByteArray &race = (*m_table)[index].race;
+    try {
+        return DataFolder(m_base).oddsFile(field(race, 12, 8), field(race, 20, 8), oddsKindName(kind));
+    } catch (const StoreError &) {
+        return {}; // a race key that cannot name a file has no odds files
+    }
+}
+
+void RaceView::buildSnapshotList()
+{
+    m_snapshots.clear();
+    m_selectedItem = -1;
+    const QString path = oddsPath(m_currentRace, 0);
+    if (path.isEmpty())
+        return;
+    if (const auto file = RecordFile::open(path, recordSizeOf("O1"))) {
+        for (int n = 0; n < file->count(); ++n)
+            m_snapshots << hhColonMm(file->record(n));
+    }
+}
+
+int RaceView::latestItem() const
+{
+    const int n = int(m_snapshots.size());
+    return m_latestOffset < n ? n - 1 - m_latestOffset : -1;
+}
+
+BgrColor RaceView::snapshotItemColor(int item) const
+{
+    if (item == latestItem())
+        return bgr::Azure;
+    if (item == m_selectedItem)
+        return bgr::Red;
+    return bgr::White;
+}
+
+void RaceView::reloadLatest(int index)
+{
+    if (index < 0 || index >= m_racesLoaded)
+        return;
+    loadLatest(index);
+    Q_EMIT changed();
+}
+
+Notice RaceView::refreshShownRace()
+{
+    return m_currentRace >= 0 ? SelectRace(m_currentRace) : Notice{};
+}
+
+void RaceView::loadLatest(int target)
+{
+    RaceSlot &slot = (*m_table)[target];
+    const QByteArray key4 = key4Of(slot.race);
+    if (isBlank(key4) || key4 == "0000")
+        return;
+    const TIniGT ini = settings();
+    const bool ignoreTrifecta = ini.read(kIgnoreTrifecta);
+    // A negative setting would point past the newest record.
+    int offset = qMax(0, ini.read(kSelectTimeHowB4newest));
+
+    SideRecords in{slot.latestOdds, {}, {}};
+    for (int k = 0; k < kOddsKindCount; ++k) {
+        if (k == kTrifecta && ignoreTrifecta)
+            continue;
+        in.files[k] = oddsPath(target, k);
+        const auto file = in.files[k].isEmpty()
+                              ? std::nullopt
+                              : RecordFile::open(in.files[k], recordSizeOf(oddsKindName(k)));
+        // An empty file is treated as a missing one: the store never leaves one.
+        if (file && file->count() > 0) {
+            const int n = file->count();
+            if (n < offset)
+                offset = n;
+            const int r = offset >= n ? 0 : n - 1 - offset;
+            const QByteArray record = file->record(r);
+            if (key4Of(record) == key4) {
+                in.records[k] = record;
+                in.recordNumbers[k] = r;
+            }
+        }
+        if (k == 0)
+            m_latestTime = hhColonMm(in.records[0]);
+    }
+    m_latestOffset = offset;
+
+    const OddsSide side = computed(slot.latest, in, runnersOf(slot.race), venueOf(slot.race),
+                                   m_dayKey, ignoreTrifecta, true);
+    slot.latestOdds = in.records;
+    slot.latest = side;
+    slot.extremes = RaceExtremes{};
+}
+
+void RaceView::loadSelected(int target, const QByteArray &hhmm)
+{
+    RaceSlot &slot = (*m_table)[target];
+    const QByteArray key4 = key4Of(slot.race);
+    if (isBlank(key4) || key4 == "0000")
+        return;
+    const bool ignoreTrifecta = settings().read(kIgnoreTrifecta);
+
+    SideRecords in{slot.selectedOdds, {}, {}};
+    QList<QByteArray> winPlaceSeries;
+    for (int k = 0; k < kOddsKindCount; ++k) {
+        if (k == kTrifecta && ignoreTrifecta)
+            continue;
+        in.files[k] = oddsPath(target, k);
+        const auto file = in.files[k].isEmpty()
+                              ? std::nullopt
+                              : RecordFile::open(in.files[k], recordSizeOf(oddsKindName(k)));
+        if (!file)
+            continue;
+        if (k == 0) {
+            // The win/place record is found by its exact time; the list items
+            // are built from this file, so each item has one.
+            winPlaceSeries = file->readAll();
+            for (int n = 0; n < winPlaceSeries.size(); ++n) {
+                const QByteArray &record = winPlaceSeries[n];
+                if (key4Of(record) == key4 && field(record, 32, 4) == hhmm) {
+                    in.records[k] = record;
+                    in.recordNumbers[k] = n;
+                }
+            }
+            continue;
+        }
+        // The other kinds: the snapshot nearest in time, the earlier one on a
+        // tie, and less than 1000 minutes away. The distance counts every
+        // record; only a record of this race is taken.
+        int best = kBestStart;
+        for (int n = 0; n < file->count(); ++n) {
+            const QByteArray record = file->record(n);
+            const int between = MinutesBetween(field(record, 32, 4), hhmm);
+            if (between == kNoMinutes)
+                continue;
+            const int d = std::abs(between);
+            if (d < best) {
+                best = d;
+                if (key4Of(record) == key4) {
+                    in.records[k] = record;
+                    in.recordNumbers[k] = n;
+                }
+            }
+        }
+    }
+
+    OddsSide side = slot.selected;
+    side.selectedTime = hhmm;
+    const int runners = runnersOf(slot.race);
+    side = computed(side, in, runners, venueOf(slot.race), m_dayKey, ignoreTrifecta, false);
+    RaceExtremes extremes = computeSeriesExtremes(winPlaceSeries, runners);
+    slot.selectedOdds = in.records;
+    slot.selected = side;
+    slot.extremes = extremes;
+}
+
+Notice RaceView::chooseDefaultTime()
+{
+    if (m_snapshots.isEmpty())
+        return {};
+    const TIniGT ini = settings();
+    QByteArray target;
+    if (ini.read(kSelectTimeDefault) != 0) {
+        target = AddMinutes(postTime(m_currentRace), -ini.read(kSelectTimeBeforeMin));
+    } else {
+        target = QByteArray::number(ini.read(kSelectTimeHour)).rightJustified(2, '0')
+                 + QByteArray::number(ini.read(kSelectTimeMinute)).rightJustified(2, '0');
+    }
+    const int m = toInt(field(target, 1, 2)) * 60 + toInt(field(target, 3, 2));
+    int best = 10000;
+    int chosen = 0;
+    for (int i = 0; i < m_snapshots.size(); ++i) {
+        const int d = std::abs(m - itemMinutes(m_snapshots[i]));
+        if (d < best) {
+            best = d;
+            chosen = i;
+            if (d == 0)
+                break;
+        }
+    }
+    return ApplySelectedTime(chosen);
+}
+
+Notice RaceView::ApplySelectedTime(int item)
+{
+    if (m_currentRace < 0 || item < 0 || item >= m_snapshots.size())
+        return {};
+    m_selectedItem = item;
+    const QString &chosen = m_snapshots[item];
+    if (chosen > m_latestTime) {
+        Q_EMIT changed();
+        return {QStringLiteral("最新時刻より後の時刻を選択することはできません。")};
+    }
+    const QByteArray hhmm = chosen.left(2).toLatin1() + chosen.mid(3, 2).toLatin1();
+    loadSelected(m_currentRace, hhmm);
+    const QString trifectaFile = oddsPath(m_currentRace, kTrifecta);
+    m_trifectaVisible = !settings().read(kIgnoreTrifecta) && !trifectaFile.isEmpty()
+                        && QFileInfo::exists(trifectaFile);
+    Q_EMIT changed();
+    return {};
+}
+
+} // namespace quorvex
