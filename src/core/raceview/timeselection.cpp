@@ -128,6 +128,7 @@ void RaceView::loadLatest(int target)
     int offset = qMax(0, ini.read(kSelectTimeHowB4newest));
 
     SideRecords in{slot.latestOdds, {}, {}};
+    QString latestTime;
     for (int k = 0; k < kOddsKindCount; ++k) {
         if (k == kTrifecta && ignoreTrifecta)
             continue;
@@ -148,15 +149,16 @@ void RaceView::loadLatest(int target)
             }
         }
         if (k == 0)
-            m_latestTime = hhColonMm(in.records[0]);
+            latestTime = hhColonMm(in.records[0]);
     }
-    m_latestOffset = offset;
 
     const OddsSide side = computed(slot.latest, in, runnersOf(slot.race), venueOf(slot.race),
                                    m_dayKey, ignoreTrifecta, true);
     slot.latestOdds = in.records;
     slot.latest = side;
     slot.extremes = RaceExtremes{};
+    m_latestOffset = offset;
+    m_latestTime = latestTime;
 }
 
 void RaceView::loadSelected(int target, const QByteArray &hhmm)

@@ -1,0 +1,457 @@
+#include "raceview/raceview.h"
+#include "shell/clock.h"
+#include "shell/tinigt.h"
+#include "support/fixtureday.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quorvex;
+using namespace quorvex::testing;
+
+namespace {
+
+QDateTime at(int y, int mo, int d, int h, int mi)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi));
+}
+
+// Snapshot records of one kind at the given times.
+QList<QByteArray> snapshots(const FixtureDay &day, const char *kind, const char *venue, int race,
+                            const QList<const char *> &times)
+{
+    QList<QByteArray> out;
+    for (const char *t : times)
+        out << day.odds(kind, venue, race, t).build();
+    return out;
+}
+
+QByteArray timeOf(const QByteArray &record)
+{
+    return record.mid(31, 4);
+}
+
+} // namespace
+
+class TestRaceView : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<FixtureDay> m_day;
+    FixedClock m_clock{at(2015, 6, 5, 12, 0)};
+
+    TIniGT ini() const { return TIniGT(TIniGT::pathIn(m_dir.path())); }
+
+    // One race (大井 11R, post 15:40, 3 runners) with the given O1 times.
+    void writeOneRace(const QList<const char *> &o1Times)
+    {
+        QList<QByteArray> races, runners;
+        m_day->addRace(races, runners, "44", 11, "1540", 3);
+        m_day->writeRaceDay(races);
+        m_day->writeRunners("44", runners);
+        m_day->writeOdds("44", 11, "O1", snapshots(*m_day, "O1", "44", 11, o1Times));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        m_day = std::make_unique<FixtureDay>(m_dir.path(), "20150605");
+        m_clock.set(at(2015, 6, 5, 12, 0));
+    }
+
+    void dayListIsNewestFirst()
+    {
+        FixtureDay(m_dir.path(), "20150605").writeRaceDay({});
+        FixtureDay(m_dir.path(), "20150606").writeRaceDay({});
+        RaceView view(m_dir.path(), m_clock);
+        QCOMPARE(view.BuildDayList(),
+                 QStringList({QStringLiteral("2015年06月06日"), QStringLiteral("2015年06月05日")}));
+    }
+
+    void missingRaceDayFileIsReported()
+    {
+        RaceView view(m_dir.path(), m_clock);
+        const Notice n = view.LoadDay(m_day->dayName());
+        QCOMPARE(n.text, QStringLiteral("データ作成が未完了のようです。"));
+        QVERIFY(view.raceList().isEmpty());
+        QCOMPARE(view.currentRace(), -1);
+    }
+
+    void loadDayFillsSlotsInFileOrder_data()
+    {
+        QTest::addColumn<int>("races");
+        QTest::addColumn<int>("blankRecords");
+        QTest::addColumn<int>("expectedSlots");
+        QTest::newRow("6 races between 30 blank-kind records") << 6 << 30 << 6;
+        QTest::newRow("100 races: the first 96") << 100 << 0 << 96;
+    }
+    void loadDayFillsSlotsInFileOrder()
+    {
+        QFETCH(int, races);
+        QFETCH(int, blankRecords);
+        QFETCH(int, expectedSlots);
+        QList<QByteArray> records;
+        QList<QByteArray> runners;
+        for (int i = 0; i < blankRecords; ++i)
+            records << m_day->race("44", 1, "1000", 1, ' ').build();
+        const char *venues[] = {"30", "35", "36", "42", "43", "44", "45", "46", "47"};
+        for (int i = 0; i < races; ++i) {
+            const char *venue = venues[i / 12];
+            records.insert(i + i * blankRecords / races, m_day->race(venue, i % 12 + 1, "1000", 1).build());
+            runners << m_day->runner(venue, i % 12 + 1, 1, 1).build();
+        }
+        m_day->writeRaceDay(records);
+        for (int v = 0; v < 9; ++v) {
+            QList<QByteArray> mine;
+            for (const QByteArray &r : runners)
+                if (r.mid(19, 2) == venues[v])
+                    mine << r;
+            m_day->writeRunners(venues[v], mine);
+        }
+        int yields = 0;
+        RaceView view(m_dir.path(), m_clock);
+        QVERIFY(!view.LoadDay(m_day->dayName(), [&] { ++yields; }));
+        QCOMPARE(view.racesLoaded(), expectedSlots);
+        QCOMPARE(view.raceList().size(), expectedSlots);
+        QCOMPARE(yields, expectedSlots); // one runner each
+        QCOMPARE(view.raceList().first(), QStringLiteral("門別 1R"));
+        QCOMPARE(view.raceKey4(expectedSlots - 1), view.slot(expectedSlots - 1).race.mid(19, 2) + view.slot(expectedSlots - 1).race.mid(25, 2));
+        QCOMPARE(view.currentRace(), 0);
+    }
+
+    void resultsRecordedFlag_data()
+    {
+        QTest::addColumn<char>("raceKind");
+        QTest::addColumn<char>("runnerKind");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<quint32>("colour");
+        QTest::newRow("all final") << '7' << '7' << QStringLiteral("成績記録済") << quint32(bgr::Aqua);
+        QTest::newRow("race stored by the store") << '0' << '7' << QStringLiteral("成績未記録") << quint32(bgr::Yellow);
+        QTest::newRow("provisional runner") << '7' << '1' << QStringLiteral("成績未記録") << quint32(bgr::Yellow);
+    }
+    void resultsRecordedFlag()
+    {
+        QFETCH(char, raceKind);
+        QFETCH(char, runnerKind);
+        QFETCH(QString, label);
+        QFETCH(quint32, colour);
+        m_day->writeRaceDay({m_day->race("44", 11, "1540", 2, raceKind).build()});
+        m_day->writeRunners("44", {m_day->runner("44", 11, 1, 2, runnerKind).build(),
+                                   m_day->runner("44", 11, 2, 2).build()});
+        RaceView view(m_dir.path(), m_clock);
+        QVERIFY(!view.LoadDay(m_day->dayName()));
+        QCOMPARE(view.header().seiRec, label);
+        QCOMPARE(view.header().seiRecColor, colour);
+        QCOMPARE(view.hasProvisionalCard(), runnerKind == '1');
+    }
+
+    void raceWithoutRunnersIsRefused()
+    {
+        QList<QByteArray> races, runners;
+        m_day->addRace(races, runners, "44", 1, "1000", 2);
+        races << m_day->race("44", 3, "1100", 2).build(); // no runner records
+        m_day->writeRaceDay(races);
+        m_day->writeRunners("44", runners);
+        RaceView view(m_dir.path(), m_clock);
+        QVERIFY(!view.LoadDay(m_day->dayName()));
+        const RaceHeader shown = view.header();
+        QCOMPARE(view.SelectRace(1).text, QStringLiteral("3レースはデータが不十分です。"));
+        QCOMPARE(view.currentRace(), 0);
+        QCOMPARE(view.header().label1, shown.label1);
+    }
+
+    void header_data()
+    {
+        QTest::addColumn<QByteArray>("venue");
+        QTest::addColumn<QByteArray>("track");
+        QTest::addColumn<QByteArray>("going"); // positions 889-890
+        QTest::addColumn<QString>("label1End");
+        QTest::addColumn<int>("panel");        // -1: unchanged
+        QTest::newRow("ばんえい moisture 1A") << QByteArray("83") << QByteArray("24") << QByteArray("1A")
+                                         << QStringLiteral("晴　含水率(%):2.6") << 0x6AA6AA;
+        QTest::newRow("ばんえい blank moisture") << QByteArray("83") << QByteArray("24") << QByteArray("  ")
+                                           << QStringLiteral("晴　含水率(%):") << 0x6AA6AA;
+        QTest::newRow("two surfaces, track 11") << QByteArray("44") << QByteArray("11") << QByteArray("12")
+                                         << QStringLiteral("晴　芝:良　ダ:稍重") << int(bgr::Green);
+        QTest::newRow("track 25 keeps the colour") << QByteArray("44") << QByteArray("25") << QByteArray("11")
+                                            << QStringLiteral("晴　芝:良　ダ:良") << -1;
+    }
+    void header()
+    {
+        QFETCH(QByteArray, venue);
+        QFETCH(QByteArray, track);
+        QFETCH(QByteArray, going);
+        QFETCH(QString, label1End);
+        QFETCH(int, panel);
+        const QByteArray race = m_day->race(venue.constData(), 11, "1540", 12)
+                                    .at(706, track).at(889, going).at(612, "003")
+                                    .number(886, 2, 11).build();
+        m_day->writeRaceDay({race});
+        m_day->writeRunners(venue.constData(), {m_day->runner(venue.constData(), 11, 1, 12).build()});
+        RaceView view(m_dir.path(), m_clock);
+        QVERIFY(!view.LoadDay(m_day->dayName()));
+        const RaceHeader &h = view.header();
+        QVERIFY2(h.label1.endsWith(label1End), qPrintable(h.label1));
+        QVERIFY2(h.label1.startsWith(QStringLiteral("2015年06月05日(土)")), qPrintable(h.label1));
+        QVERIFY(h.label1.contains(QStringLiteral("01回01日11R   15.40発走  ")));
+        QVERIFY2(h.label2.startsWith(QStringLiteral("第3回 テスト特別")), qPrintable(h.label2));
+        QVERIFY2(h.label3.startsWith(QStringLiteral("12頭[入線:11頭] 1200ﾒｰﾄﾙ ")), qPrintable(h.label3));
+        QCOMPARE(h.race, QStringLiteral("11"));
+        QCOMPARE(h.panel3.has_value(), panel >= 0);
+        if (panel >= 0)
+            QCOMPARE(*h.panel3, quint32(panel));
+        QCOMPARE(view.fixedCard().size(), 12);
+        QCOMPARE(view.fixedCard().first().horse, QStringLiteral(" 1"));
+        QCOMPARE(view.fixedCard().at(1).horse, QString()); // no record for horse 2
+    }
+
+    void nextRace_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<int>("expected"); // -1: nothing selected
+        QTest::newRow("10:05 picks 10:20") << at(2015, 6, 5, 10, 5) << 1;
+        QTest::newRow("09:00 picks 09:50") << at(2015, 6, 5, 9, 0) << 0;
+        QTest::newRow("at a post time: the next one") << at(2015, 6, 5, 10, 20) << 2;
+        QTest::newRow("11:00: nothing left") << at(2015, 6, 5, 11, 0) << -1;
+        QTest::newRow("another day") << at(2015, 6, 6, 10, 5) << -1;
+    }
+    void nextRace()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(int, expected);
+        QList<QByteArray> races, runners;
+        m_day->addRace(races, runners, "44", 1, "0950", 1);
+        m_day->addRace(races, runners, "44", 2, "1020", 1);
+        m_day->addRace(races, runners, "44", 3, "1055", 1);
+        m_day->writeRaceDay(races);
+        m_day->writeRunners("44", runners);
+        RaceView view(m_dir.path(), m_clock);
+        QVERIFY(!view.LoadDay(m_day->dayName()));
+        view.SelectRace(2);
+        m_clock.set(now);
+        bool selected = false;
+        QVERIFY(!view.NextRace(&selected));
+        QCOMPARE(selected, expected >= 0);
+        QCOMPARE(view.currentRace(), expected >= 0 ? expected : 2);
+    }
+
+    void latestOffsetIsClampedAcrossKinds_data()
+    {
+        QTest::addColumn<int>("howB4newest");
+        QTest::addColumn<int>("quinellaRecords");
+        QTest::addColumn<int>("latestItem");     // painted item of the 10 O1 records
+        QTest::addColumn<QByteArray>("quinellaTime");
+        QTest::addColumn<QByteArray>("trioTime"); // trio has 10 records
+        QTest::addColumn<int>("offset");
+        QTest::newRow("newest") << 0 << 10 << 9 << QByteArray("1045") << QByteArray("1045") << 0;
+        QTest::newRow("2 back") << 2 << 10 << 7 << QByteArray("1035") << QByteArray("1035") << 2;
+        QTest::newRow("2 back, one quinella") << 2 << 1 << 8 << QByteArray("1000") << QByteArray("1040") << 1;
+        QTest::newRow("12 back") << 12 << 10 << -1 << QByteArray("1000") << QByteArray("1000") << 10;
+    }
+    void latestOffsetIsClampedAcrossKinds()
+    {
+        QFETCH(int, howB4newest);
+        QFETCH(int, quinellaRecords);
+        QFETCH(int, latestItem);
+        QFETCH(QByteArray, quinellaTime);
+        QFETCH(QByteArray, trioTime);
+        QFETCH(int, offset);
+        const QList<const char *> times = {"1000", "1005", "1010", "1015", "1020",
+                                           "1025", "1030", "1035", "1040", "1045"};
+        writeOneRace(times);
+        m_day->writeOdds("44", 11, "O2", snapshots(*m_day, "O2", "44", 11, times.mid(0, quinellaRecords)));
+        m_day->writeOdds("44", 11, "O5", snapshots(*m_day, "O5", "44", 11, times));
+        ini().write(kSelectTimeHowB4newest, howB4newest);
+        RaceView view(m_dir.path(), m_clock);
+        view.LoadDay(m_day->dayName());
+        QCOMPARE(view.latestOffset(), offset);
+        QCOMPARE(view.latestItem(), latestItem);
+        const RaceSlot &slot = view.slot(0);
+        QCOMPARE(timeOf(slot.latestOdds[1]), quinellaTime);
+        QCOMPARE(timeOf(slot.latestOdds[4]), trioTime);
+        if (latestItem >= 0)
+            QCOMPARE(view.snapshotItemColor(latestItem), bgr::Azure);
+    }
+
+    void defaultTimeChoice_data()
+    {
+        QTest::addColumn<int>("mode");      // SelectTime/Default; -1: no keys
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("no keys: 09:40") << -1 << QStringLiteral("09:38");
+        QTest::newRow("30 before 15:40, tie to the earlier") << 1 << QStringLiteral("15:02");
+        QTest::newRow("clock time 15:20") << 0 << QStringLiteral("15:18");
+    }
+    void defaultTimeChoice()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, selected);
+        writeOneRace({"0938", "0945", "1502", "1518", "1530"});
+        if (mode >= 0) {
+            ini().write(kSelectTimeDefault, mode);
+            ini().write(kSelectTimeBeforeMin, 30);
+            ini().write(kSelectTimeHour, 15);
+            ini().write(kSelectTimeMinute, 20);
+        }
+        RaceView view(m_dir.path(), m_clock);
+        QVERIFY(!view.LoadDay(m_day->dayName()));
+        QCOMPARE(view.snapshotList().at(view.selectedItem()), selected);
+        QCOMPARE(view.slot(0).selected.selectedTime, selected.remove(QLatin1Char(':')).toLatin1());
+        QCOMPARE(view.snapshotItemColor(view.selectedItem()), bgr::Red);
+        QCOMPARE(view.snapshotItemColor(4), bgr::Azure);
+    }
+
+    void laterTimeIsRefused()
+    {
+        writeOneRace({"1500", "1505", "1510"});
+        ini().write(kSelectTimeHowB4newest, 1);
+        ini().write(kSelectTimeHour, 15);
+        ini().write(kSelectTimeMinute, 0);
+        RaceView view(m_dir.path(), m_clock);
+        QVERIFY(!view.LoadDay(m_day->dayName()));
+        QCOMPARE(view.latestTime(), QStringLiteral("15:05"));
+        const RaceSlot before = view.slot(0);
+        QCOMPARE(before.selected.selectedTime, QByteArray("1500"));
+
+        QSignalSpy spy(&view, &RaceView::changed);
+        QCOMPARE(view.ApplySelectedTime(2).text,
+                 QStringLiteral("最新時刻より後の時刻を選択することはできません。"));
+        QCOMPARE(view.selectedItem(), 2);
+        QCOMPARE(view.slot(0).selected.selectedTime, QByteArray("1500"));
+        QCOMPARE(view.slot(0).selectedOdds, before.selectedOdds);
+        QCOMPARE(spy.count(), 1);
+
+        QVERIFY(!view.ApplySelectedTime(1)); // the latest time itself is allowed
+        QCOMPARE(view.slot(0).selected.selectedTime, QByteArray("1505"));
+
+        // The default choice itself can be refused: 15:10 is after 15:05.
+        ini().write(kSelectTimeMinute, 10);
+        QCOMPARE(view.SelectRace(0).text,
+                 QStringLiteral("最新時刻より後の時刻を選択することはできません。"));
+        QCOMPARE(view.selectedItem(), 2);
+    }
+
+    void nearestSnapshotOfOtherKinds_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("quinella"); // "venue race hhmm" tokens
+        QTest::addColumn<QByteArray>("expected");        // time of the selected quinella, "" = none
+        using L = QList<QByteArray>;
+        QTest::newRow("09:55 nearer than 10:06") << L{"4411 0955", "4411 1006"} << QByteArray("0955");
+        QTest::newRow("tie: the earlier") << L{"4411 0955", "4411 1005"} << QByteArray("0955");
+        QTest::newRow("another race nearer: kept out, and it blocks")
+            << L{"4411 0950", "4412 0959", "4411 1003"} << QByteArray("0950");
+        QTest::newRow("1000 minutes away: none") << L{"4411 2640"} << QByteArray();
+        QTest::newRow("blank time ignored") << L{"4411     ", "4411 1010"} << QByteArray("1010");
+    }
+    void nearestSnapshotOfOtherKinds()
+    {
+        QFETCH(QList<QByteArray>, quinella);
+        QFETCH(QByteArray, expected);
+        writeOneRace({"1000", "1010"});
+        QList<QByteArray> records;
+        for (const QByteArray &token : quinella) {
+            RecordBuilder b = m_day->odds("O2", "44", token.mid(2, 2).toInt(), "0000");
+            b.at(32, token.mid(5, 4));
+            records << b.build();
+        }
+        m_day->writeOdds("44", 11, "O2", records);
+        ini().write(kSelectTimeHour, 10);
+        ini().write(kSelectTimeMinute, 0);
+        RaceView view(m_dir.path(), m_clock);
+        QVERIFY(!view.LoadDay(m_day->dayName()));
+        QCOMPARE(view.slot(0).selected.selectedTime, QByteArray("1000"));
+        const QByteArray got = view.slot(0).selectedOdds[1];
+        QCOMPARE(isBlank(got) ? QByteArray() : timeOf(got), expected);
+    }
+
+    void badOddsFieldEndsTheLoading()
+    {
+        writeOneRace({"1000"});
+        ini().write(kSelectTimeHour, 10);
+        ini().write(kSelectTimeMinute, 0);
+        RaceView view(m_dir.path(), m_clock);
+        QVERIFY(!view.LoadDay(m_day->dayName()));
+        const OddsSide before = view.slot(0).latest;
+
+        m_day->writeOdds("44", 11, "O1", {m_day->odds("O1", "44", 11, "1000").build(),
+                                          m_day->odds("O1", "44", 11, "1010").at(46, "12a4").build()});
+        try {
+            view.SelectRace(0);
+            QFAIL("no error");
+        } catch (const OddsLoadError &e) {
+            const QString message = e.message();
+            QVERIFY2(message.contains(m_day->oddsPath("44", 11, "O1")), qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("レコード 1")), qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("46")), qPrintable(message));
+        }
+        QCOMPARE(view.slot(0).latest.winOdds, before.winOdds);
+        QCOMPARE(timeOf(view.slot(0).latestOdds[0]), QByteArray("1000"));
+    }
+
+    void trifectaColumnVisibility_data()
+    {
+        QTest::addColumn<bool>("ignore");
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("ignored") << true << true << false;
+        QTest::newRow("no file") << false << false << false;
+        QTest::newRow("shown") << false << true << true;
+    }
+    void trifectaColumnVisibility()
+    {
+        QFETCH(bool, ignore);
+        QFETCH(bool, file);
+        QFETCH(bool, visible);
+        writeOneRace({"1000"});
+        if (file)
+            m_day->writeOdds("44", 11, "O6", snapshots(*m_day, "O6", "44", 11, {"1000"}));
+        ini().write(kIgnoreTrifecta, ignore);
+        RaceView view(m_dir.path(), m_clock);
+        QVERIFY(!view.LoadDay(m_day->dayName()));
+        QCOMPARE(view.trifectaColumnVisible(), visible);
+        QCOMPARE(isBlank(view.slot(0).latestOdds[5]), !visible);
+    }
+
+    void payoutsArriveForTheShownRace()
+    {
+        QList<QByteArray> races, runners;
+        m_day->addRace(races, runners, "44", 1, "1000", 2);
+        m_day->addRace(races, runners, "44", 2, "1030", 2);
+        m_day->writeRaceDay(races);
+        m_day->writeRunners("44", runners);
+        RaceView view(m_dir.path(), m_clock);
+        QVERIFY(!view.LoadDay(m_day->dayName()));
+        view.SelectRace(1);
+        QVERIFY(!view.reloadResults());
+        QVERIFY(view.shownResults().isEmpty());
+
+        m_day->writePayouts({m_day->payout("44", 2).at(103, "0200000015001").build(),
+                             m_day->payout("44", 9).at(103, "0100000099901").build()});
+        QVERIFY(view.reloadResults());
+        QVERIFY(view.slot(1).payoutPresent);
+        QVERIFY(!view.slot(0).payoutPresent);
+        QCOMPARE(view.shownResults().size(), 1);
+        QCOMPARE(view.shownResults().first().payout, QStringLiteral("     150"));
+        QVERIFY(!view.reloadResults()); // gained only once
+    }
+
+    void postTimeChangeReachesTheSlot()
+    {
+        writeOneRace({"1000"});
+        RaceView view(m_dir.path(), m_clock);
+        QVERIFY(!view.LoadDay(m_day->dayName()));
+        view.applyPostTime(0, "1555");
+        QCOMPARE(view.postTime(0), QByteArray("1555"));
+        QCOMPARE(view.slot(0).race.mid(873, 4), QByteArray("1555"));
+        QCOMPARE(view.slot(0).race.size(), 1272);
+        QCOMPARE(view.raceKey(0), QByteArray("2015060544010111"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRaceView)
+#include "tst_raceview.moc"
