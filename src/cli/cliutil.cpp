@@ -1,0 +1,88 @@
+#include "commands.h"
+
+#include "store/datafolder.h"
+
+namespace quorvex::cli {
+
+QString dayNameArgument(const QString &day)
+{
+    const QByteArray bytes = day.toLatin1();
+    if (!DataFolder::isRaceDay(bytes) || day.size() != 8)
+        throw CliError(QStringLiteral("日付は yyyymmdd で指定してください: %1").arg(day));
+    return DataFolder::dayName(bytes);
+}
+
+namespace {
+
+int raceIndex(const RaceView &view, const QString &race)
+{
+    if (race.startsWith(QLatin1Char('#'))) {
+        bool ok = false;
+        const int i = race.mid(1).toInt(&ok);
+        if (ok && i >= 0 && i < view.raceList().size())
+            return i;
+    } else {
+        const QByteArray key4 = race.toLatin1();
+        for (int i = 0; i < view.raceList().size(); ++i) {
+            if (view.raceKey4(i) == key4)
+                return i;
+        }
+    }
+    throw CliError(QStringLiteral("レースが見つかりません: %1").arg(race));
+}
+
+} // namespace
+
+ShownRace openRace(const Context &context, const QStringList &args, bool acceptTime,
+                   QStringList *rest)
+{
+    QStringList positional;
+    QString time;
+    bool timeGiven = false;
+    for (int i = 0; i < args.size(); ++i) {
+        if (acceptTime && args[i] == QLatin1String("--time")) {
+            if (i + 1 >= args.size())
+                throw CliError(QStringLiteral("--time には HH:MM を指定してください"));
+            time = args[++i];
+            timeGiven = true;
+        } else if (positional.size() < 2 && !args[i].startsWith(QLatin1String("--"))) {
+            positional << args[i];
+        } else if (rest) {
+            *rest << args[i];
+        } else {
+            throw CliError(QStringLiteral("不明な引数です: %1").arg(args[i]));
+        }
+    }
+    if (positional.size() < 2)
+        throw CliError(QStringLiteral("DAY と RACE を指定してください"));
+
+    ShownRace shown;
+    shown.view = std::make_unique<RaceView>(context.home, context.clock);
+    RaceView &view = *shown.view;
+    if (const Notice n = view.LoadDay(dayNameArgument(positional[0])); view.raceList().isEmpty()) {
+        throw CliError(n ? n.text : QStringLiteral("レースがありません"));
+    }
+    shown.index = raceIndex(view, positional[1]);
+    const Notice selected = view.SelectRace(shown.index);
+    if (view.currentRace() != shown.index)
+        throw CliError(selected.text); // the race has no runner data
+    shown.warning = selected.text;
+
+    if (timeGiven) {
+        const int item = int(view.snapshotList().indexOf(time));
+        if (item < 0)
+            throw CliError(QStringLiteral("その時刻のオッズはありません: %1").arg(time));
+        if (const Notice n = view.ApplySelectedTime(item))
+            throw CliError(n.text);
+        shown.warning.clear();
+    }
+    return shown;
+}
+
+void printTable(Context &context, const Table &table)
+{
+    context.out << table.toTsv();
+    context.out.flush();
+}
+
+} // namespace quorvex::cli

@@ -1,0 +1,84 @@
+#pragma once
+
+// The command table of quorvex-cli. Each area adds its commands in its own
+// file and lists its table function in main.cpp:
+//
+//   QList<Command> myCommands() { return {{"show thing", "DAY RACE", runThing}}; }
+
+#include "presentation/table.h"
+#include "raceview/raceview.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace quorvex {
+class Clock;
+}
+
+namespace quorvex::cli {
+
+// An error to report on stderr with exit status 1; the text is shown as is.
+class CliError final : public std::runtime_error
+{
+public:
+    explicit CliError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+struct Context {
+    QString home;           // the base folder
+    const Clock &clock;     // fixed by --now, else the system clock
+    // Other global options given before the command as "--name value"
+    // (name without dashes), for the commands that read them.
+    QMap<QString, QString> options;
+    QTextStream &out;       // UTF-8
+    QTextStream &err;       // UTF-8
+};
+
+struct Command {
+    QString name;   // one or more words: "days", "show header"
+    QString usage;  // the arguments after the name, for the help text
+    // Returns the exit status; may throw CliError or any std::exception.
+    std::function<int(Context &, const QStringList &args)> run;
+};
+
+// The race-day views: days, races, show header / snapshots / payouts.
+QList<Command> raceViewCommands();
+
+// --- helpers shared by the commands --------------------------------------
+
+// "20150605" -> its day name; CliError unless 8 digits.
+QString dayNameArgument(const QString &day);
+
+// A race view with a day loaded and a race shown, as the desktop shows it.
+struct ShownRace {
+    std::unique_ptr<RaceView> view;
+    int index = -1;
+    // A notice the desktop would show while choosing the default time (the
+    // refused default); the caller prints it on stderr and still exits 0.
+    QString warning;
+};
+
+// Parses DAY RACE [--time HH:MM] from args (RACE: RaceKey4 such as 4411, or
+// #i for race list item i), loads the day, selects the race and, with --time,
+// clicks that snapshot item after the default choice. Arguments it does not
+// know are left in `rest` when given, otherwise they are an error.
+// Throws CliError with the program's texts ("データ作成が未完了のようです。",
+// "5レースはデータが不十分です。", "最新時刻より後の時刻を選択することはできません。").
+ShownRace openRace(const Context &context, const QStringList &args, bool acceptTime = true,
+                   QStringList *rest = nullptr);
+
+// Prints a table as UTF-8 TSV on the context's output.
+void printTable(Context &context, const Table &table);
+
+// Short helpers for building output rows.
+inline Cell cell(const QString &text) { return Cell{text, {}, {}, false, CellAlign::Left}; }
+inline QString flag(bool on) { return on ? QStringLiteral("1") : QString(); }
+
+} // namespace quorvex::cli
