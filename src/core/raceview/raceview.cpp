@@ -56,16 +56,17 @@ void RaceView::resetTable()
     const QByteArray blankRace(kRaceRecordSize, ' ');
     const QByteArray blankRunner(kRunnerRecordSize, ' ');
     const QByteArray blankPayout(kPayoutRecordSize, ' ');
+    // One shared blank record per kind: the copies below share its bytes.
+    OddsRecords blankOdds;
+    for (int k = 0; k < kOddsKindCount; ++k)
+        blankOdds[k] = QByteArray(recordSizeOf(oddsKindName(k)), ' ');
     for (RaceSlot &slot : *m_table) {
         slot.race = blankRace;
         slot.runners.fill(blankRunner);
         slot.raceKey4.clear();
         slot.postTime.clear();
-        for (int k = 0; k < kOddsKindCount; ++k) {
-            const QByteArray blank(recordSizeOf(oddsKindName(k)), ' ');
-            slot.latestOdds[k] = blank;
-            slot.selectedOdds[k] = blank;
-        }
+        slot.latestOdds = blankOdds;
+        slot.selectedOdds = blankOdds;
         slot.latest = OddsSide{};
         slot.selected = OddsSide{};
         slot.extremes = RaceExtremes{};
