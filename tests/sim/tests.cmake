@@ -1,0 +1,3 @@
+quorvex_add_test(tst_simfeed SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_simfeed.cpp
+                             ${CMAKE_CURRENT_LIST_DIR}/feedreader.h
+                 LIBS quorvex-simlib)
