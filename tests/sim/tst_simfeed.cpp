@@ -8,6 +8,8 @@
 #include "sim/market.h"
 #include "sim/records.h"
 
+#include "service/feedservice.h"
+#include "shell/clock.h"
 #include "vocabulary/cp932.h"
 
 #include <QRegularExpression>
@@ -55,6 +57,7 @@ private Q_SLOTS:
     void resultsMatchFinalOdds();
     void cardsAndChanges();
     void sameSeedSameBytes();
+    void servedByFeedService();
     void scratchMarks_data();
     void scratchMarks();
     void deadHeatSharesThePool();
@@ -450,6 +453,80 @@ void TestSimFeed::sameSeedSameBytes()
     QVERIFY_THROWS_EXCEPTION(sim::FeedError, sim::writeFeed(smallDay(6), again.path(), false));
     sim::writeFeed(smallDay(6), again.path(), true);
     QCOMPARE(readFeedFiles(again.path()).size(), otherFiles.size());
+}
+
+namespace {
+
+// Every record of one read cycle (NVRead until 0; -1 counted).
+std::vector<QByteArray> readAll(NvLink &link, int &fileEnds)
+{
+    std::vector<QByteArray> records;
+    fileEnds = 0;
+    for (int guard = 0; guard < 100000; ++guard) {
+        QByteArray buffer;
+        int size = 100000;
+        QString name;
+        const int rc = link.NVRead(buffer, size, name);
+        if (rc == 0)
+            break;
+        if (rc == -1)
+            ++fileEnds;
+        else if (rc > 0)
+            records.push_back(buffer);
+        else if (rc < -3)
+            return {};
+    }
+    return records;
+}
+
+} // namespace
+
+// The feed service reads what the simulator wrote: the stored race cards of
+// the morning (not yet the night's results), the newest odds of a race at a
+// given time, and the results once they are announced.
+void TestSimFeed::servedByFeedService()
+{
+    FixedClock clock(QDateTime(QDate(2015, 6, 5), QTime(8, 0)));
+    const std::unique_ptr<NvLink> link = openFeedService(m_dir.path(), clock);
+    QVERIFY(link);
+    QCOMPARE(link->NVInit(QStringLiteral("SIMTEST")), 0);
+
+    int readCount = 0, downloadCount = 0, fileEnds = 0;
+    QString last;
+    QCOMPARE(link->NVOpen(QStringLiteral("RACE"), QStringLiteral("20150601000000"), 1, readCount,
+                          downloadCount, last), 0);
+    QCOMPARE(readCount, 2);
+    QCOMPARE(last, QStringLiteral("20150605073000"));
+    while (link->NVStatus() < downloadCount) {}
+    const std::vector<QByteArray> stored = readAll(*link, fileEnds);
+    link->NVClose();
+    QCOMPARE(fileEnds, 2);
+    int cards = 0;
+    for (const QByteArray &rec : stored)
+        cards += rec.startsWith("RA2") ? 1 : 0;
+    QCOMPARE(cards, 6);
+
+    const auto &[key, race] = *m_races.begin();
+    const QByteArray post = race.result.at(874, 4);
+    const QTime postTime(post.left(2).toInt(), post.mid(2).toInt());
+    clock.set(QDateTime(QDate(2015, 6, 5), postTime.addSecs(-5 * 60)));
+    QCOMPARE(link->NVRTOpen(QStringLiteral("0B30"), QString::fromLatin1(key)), 0);
+    const std::vector<QByteArray> odds = readAll(*link, fileEnds);
+    link->NVClose();
+    QCOMPARE(int(odds.size()), 7);
+    const QByteArray expectedTime = "0605" + postTime.addSecs(-5 * 60).toString(QStringLiteral("HHmm")).toLatin1();
+    for (const QByteArray &rec : odds)
+        QCOMPARE(rec.mid(27, 8), expectedTime);
+
+    clock.set(QDateTime(QDate(2015, 6, 5), postTime.addSecs(30 * 60)));
+    QCOMPARE(link->NVRTOpen(QStringLiteral("0B12"), QStringLiteral("20150605")), 0);
+    const std::vector<QByteArray> results = readAll(*link, fileEnds);
+    link->NVClose();
+    const auto payout = std::find_if(results.begin(), results.end(), [&](const QByteArray &rec) {
+        return rec.startsWith("HR") && rec.mid(11, 16) == key;
+    });
+    QVERIFY(payout != results.end());
+    QCOMPARE(*payout, race.payout.bytes);
 }
 
 void TestSimFeed::scratchMarks_data()
