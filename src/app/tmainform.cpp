@@ -8,6 +8,7 @@
 #include "tgetdataform.h"
 
 #include "acquisition/nvlink.h"
+#include "raceview/raceview.h"
 #include "shell/clock.h"
 #include "shell/errorlog.h"
 #include "shell/settingskeys.h"
@@ -38,7 +39,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kClockTick = 1s;
+constexpr auto kCountdownTick = 1s;
 
 void ensureFolder(const QString &path)
 {
@@ -48,12 +49,6 @@ void ensureFolder(const QString &path)
 }
 
 } // namespace
-
-template <typename Handler>
-void TMainForm::runGuarded(Handler &&handler)
-{
-    guarded(*m_env.prompter, this, std::forward<Handler>(handler));
-}
 
 TMainForm::TMainForm(const AppEnvironment &env, QWidget *parent)
     : QMainWindow(parent), m_env(env)
@@ -69,9 +64,11 @@ TMainForm::TMainForm(const AppEnvironment &env, QWidget *parent)
     // Hints go to the status bar, which stays hidden unless asked for.
     statusBar()->hide();
 
+    m_view = new RaceView(m_env.baseFolder, *m_env.clock, this);
     buildLayout();
     buildCommands();
     buildMenus();
+    connectRaceView();
     restorePlacement();
 
     m_stringGrid6->hide();
@@ -89,12 +86,13 @@ TMainForm::TMainForm(const AppEnvironment &env, QWidget *parent)
     centralWidget()->show();
     m_pageControl1->setTabVisible(m_pageControl1->indexOf(m_pageControl3->parentWidget()), false);
 
-    m_clockTimer = new QTimer(this);
-    m_clockTimer->setObjectName(QStringLiteral("ClockTimer"));
-    m_clockTimer->setInterval(kClockTick);
-    connect(m_clockTimer, &QTimer::timeout, this, [this] { runGuarded([this] { ClockTimerTimer(); }); });
-    m_clockTimer->start();
-    ClockTimerTimer();
+    m_countdownTimer = new QTimer(this);
+    m_countdownTimer->setObjectName(QStringLiteral("CountdownTimer"));
+    m_countdownTimer->setInterval(kCountdownTick);
+    connect(m_countdownTimer, &QTimer::timeout, this,
+            [this] { runGuarded([this] { CountdownTimerTimer(); }); });
+    m_countdownTimer->start();
+    CountdownTimerTimer();
 }
 
 TMainForm::~TMainForm() = default;
@@ -271,11 +269,6 @@ void TMainForm::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void TMainForm::MakeDataListBtnClick()
-{
-    // Filled with the race view.
-}
-
 void TMainForm::HelpManualClick()
 {
     const QString manual = m_env.manualPath();
@@ -314,11 +307,6 @@ void TMainForm::DataGetBtnClick()
     m_datList->clear();
     m_pageControl1->hide();
     MakeDataListBtnClick();
-}
-
-void TMainForm::ClockTimerTimer()
-{
-    m_nowTimeLabel->setText(m_env.clock->now().toString(QStringLiteral("hh:mm:ss")));
 }
 
 } // namespace quorvex::app

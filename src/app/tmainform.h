@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appenvironment.h"
+#include "guard.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -20,12 +21,14 @@ class QTimer;
 
 namespace quorvex {
 class ErrorLog;
+class RaceView;
 class TIniGT;
 } // namespace quorvex
 
 namespace quorvex::app {
 
 class KekkaPage;
+class RaceCardModel;
 class TAboutBox;
 class TAllPrintForm;
 class TFirstTimeForm;
@@ -59,6 +62,10 @@ public:
     const AppEnvironment &environment() const { return m_env; }
     TIniGT settings() const;
     ErrorLog &errorLog() { return *m_errorLog; }
+    // The loaded race day, the race shown and its odds model. Every change of
+    // it repaints the views of this window.
+    RaceView &raceView() { return *m_view; }
+    const RaceCardModel &raceCard() const { return *m_cardModel; }
 
     // A hidden command or a menu item by its objectName ("OzReadBtn",
     // "MakeDataListBtn", "N33", ...); null when there is none.
@@ -69,11 +76,26 @@ public:
     // Handlers of the visible controls (public so that other windows and the
     // tests can run them exactly as a click does).
     void MakeDataListBtnClick();
+    void DateComboChange();
+    void DatListClick(int index);
+    void UpDown1Click();
+    void NextRaceBtnClick();
+    void JikokuListClick(int index);
+    void ShowMainBtnClick();
+    void HrReadBtnClick();
+    void OzReadBtnClick();
+    void POzBtnClick();
     void HelpManualClick();
     void OpenSettingsClick();
     void AboutClick();
     void DataGetBtnClick();
-    void ClockTimerTimer();
+    void CountdownTimerTimer();
+
+Q_SIGNALS:
+    // A race day is about to be loaded (the automatic fetching is disarmed)
+    // and has been loaded (it may be armed again).
+    void dayLoading();
+    void dayLoaded();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -86,16 +108,26 @@ private:
     QAction *addToggle(QMenu *menu, const QString &text, const QString &objectName,
                        const char *section, const char *key);
     QAction *addCommand(const QString &text, const QString &objectName);
+    // Runs an event handler under the general error report.
     template <typename Handler>
-    void runGuarded(Handler &&handler);
+    void runGuarded(Handler &&handler)
+    {
+        guarded(*m_env.prompter, this, std::forward<Handler>(handler));
+    }
 
     void restorePlacement();
     void savePlacement();
     void loadToggles();
     void initDataService();
+    void connectRaceView();
+    void renderView();
+    void renderRace(int index);
+    void inform(const QString &text);
 
     AppEnvironment m_env;
     std::unique_ptr<ErrorLog> m_errorLog;
+    RaceView *m_view = nullptr;
+    RaceCardModel *m_cardModel = nullptr;
     SecondaryWindows m_windows;
     bool m_shownOnce = false;
 
@@ -127,7 +159,7 @@ private:
     QTableView *m_stringGrid6 = nullptr;
     KekkaPage *m_kekkaPage = nullptr;
 
-    QTimer *m_clockTimer = nullptr;
+    QTimer *m_countdownTimer = nullptr;
     QHash<QString, QAction *> m_commands;
 };
 
