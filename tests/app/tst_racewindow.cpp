@@ -7,6 +7,7 @@
 #include "racecardview.h"
 #include "startup.h"
 #include "tablemodel.h"
+#include "tjikeform.h"
 #include "tmainform.h"
 
 #include "raceview/raceview.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -256,7 +258,8 @@ private Q_SLOTS:
         chooseDay(0);
         clickTime(1);
         auto *list = child<QListWidget>("JikokuList");
-        list->resize(120, 200);
+        form()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form()));
         const QImage image = list->viewport()->grab().toImage();
         const auto colourOf = [&](int row) {
             const QRect r = list->visualItemRect(list->item(row));
@@ -319,8 +322,15 @@ private Q_SLOTS:
         QAbstractItemModelTester tableTester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
         Table t;
         t.headers = {QStringLiteral("a"), QStringLiteral("b")};
-        t.rows = {{Cell{QStringLiteral("x"), bgr::Red, std::nullopt, true, CellAlign::Right}},
-                  {Cell{QStringLiteral("y")}, Cell{QStringLiteral("z")}}};
+        Cell x;
+        x.text = QStringLiteral("x");
+        x.background = bgr::Red;
+        x.bold = true;
+        Cell y;
+        y.text = QStringLiteral("y");
+        Cell z;
+        z.text = QStringLiteral("z");
+        t.rows = {{x}, {y, z}};
         table.setTable(t);
         QCOMPARE(table.rowCount(), 2);
         QCOMPARE(table.columnCount(), 2);
