@@ -1,6 +1,6 @@
 #include "acquisition/schedule.h"
 
-#include "acquisition/clocktext.h"
+#include "vocabulary/texthelpers.h"
 #include "vocabulary/record.h"
 
 #include <algorithm>
@@ -16,8 +16,8 @@ QByteArrayList buildOddsSchedule(QByteArrayView first, int intervalMinutes, int 
     if (isBlank(first))
         return schedule;
     for (int offset = 0;; offset += step) {
-        schedule.append(addMinutesText(first, offset) + "00");
-        if (addMinutesText(first, offset + 1) > QByteArrayView(kLastScheduleBound))
+        schedule.append(AddMinutes(first, offset) + "00");
+        if (AddMinutes(first, offset + 1) > QByteArrayView(kLastScheduleBound))
             break;
     }
     return schedule;
@@ -44,7 +44,7 @@ QByteArrayList buildOddsFetchList(const QDateTime &now, const QList<QByteArray> 
         // A blank post time gives a limit of six characters, which sorts
         // before every now key: such a race is never fetched.
         const QByteArray limit = field(race, 16, 4).toByteArray()
-                                 + addMinutesText(field(race, 874, 4), kOddsCoverAfterPostMinutes) + "00";
+                                 + AddMinutes(field(race, 874, 4), kOddsCoverAfterPostMinutes) + "00";
         if (nowKey >= limit)
             continue;
         const QByteArray index = QByteArray::number(j).rightJustified(2, ' ');
@@ -66,12 +66,12 @@ int entryRaceIndex(QByteArrayView entry)
 bool resultsFetchDue(QByteArrayView nowHhmm, QByteArrayView firstPostTime, int autoRdataGet)
 {
     return nowHhmm <= QByteArrayView(kResultsUntil)
-           && nowHhmm > addMinutesText(firstPostTime, -(autoRdataGet + kResultsLeadMinutes));
+           && nowHhmm > AddMinutes(firstPostTime, -(autoRdataGet + kResultsLeadMinutes));
 }
 
 bool changeFetchDue(QByteArrayView nowHhmm, QByteArrayView firstPostTime, int autoRdataGet)
 {
-    return nowHhmm > addMinutesText(firstPostTime, -(autoRdataGet + kChangeLeadMinutes));
+    return nowHhmm > AddMinutes(firstPostTime, -(autoRdataGet + kChangeLeadMinutes));
 }
 
 bool hourlyOddsCheckDue(QByteArrayView nowHhmm)

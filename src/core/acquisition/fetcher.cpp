@@ -1,0 +1,410 @@
+#include "acquisition/fetcher.h"
+
+#include "acquisition/nvlink.h"
+#include "acquisition/schedule.h"
+#include "shell/errorlog.h"
+#include "shell/tinigt.h"
+#include "store/datafolder.h"
+#include "store/recordfile.h"
+#include "store/recordstore.h"
+#include "store/storeerror.h"
+#include "vocabulary/codetables.h"
+#include "vocabulary/record.h"
+#include "vocabulary/resultmessages.h"
+
+namespace quorvex {
+
+namespace {
+
+constexpr int kOddsReadSize = 100000;
+constexpr int kDayReadSize = 60000;
+
+const QString kOddsSpec = QStringLiteral("0B30");
+const QString kResultsSpec = QStringLiteral("0B12");
+const QString kChangesSpec = QStringLiteral("0B14");
+
+bool isOddsKind(QByteArrayView kind)
+{
+    return kind == "O1" || kind == "O2" || kind == "O3" || kind == "O4" || kind == "O5" || kind == "O6"
+           || kind == "OA";
+}
+
+// A record is stored only in the exact shape of its kind; anything else the
+// service hands over is read and dropped like a record of another kind.
+bool hasKindLength(QByteArrayView record)
+{
+    const int size = recordSizeOf(field(record, 1, 2));
+    return size > 0 && withoutLineEnd(record).size() == size - 2;
+}
+
+// "大井 1" from a venue code and a race number field.
+QString raceLabel(QByteArrayView venueCode, QByteArrayView raceNumber)
+{
+    return venueText(venueCode) + QString::number(toInt(raceNumber)).rightJustified(2, QLatin1Char(' '));
+}
+
+QByteArray raceKey4(QByteArrayView race)
+{
+    return field(race, 20, 2).toByteArray() + field(race, 26, 2).toByteArray();
+}
+
+} // namespace
+
+int snapshotSpacing(const QString &timeSecond)
+{
+    return toInt(timeSecond.left(2).toLatin1());
+}
+
+Fetcher::Fetcher(NvLink &link, RecordStore &store, const TIniGT &settings, ErrorLog &log, LoadedDay &day,
+                 AcquisitionSink &sink, const CancelFlag &cancel, AcquisitionYield yield)
+    : m_link(link), m_store(store), m_settings(settings), m_log(log), m_day(day), m_sink(sink),
+      m_cancel(cancel), m_yield(std::move(yield))
+{
+}
+
+bool Fetcher::fetchOdds(const QByteArrayList &entries)
+{
+    m_raceDay = m_day.raceDay();
+    m_races = m_day.races();
+    m_spacing = snapshotSpacing(m_settings.read(kTimeSecond));
+    m_prePost = m_settings.read(kAutoRdataGet2hasso);
+    m_skipTrifecta = m_settings.read(kNotGetTrifectaOdds);
+    const int shown = m_day.shownRace();
+    const QByteArray shownKey4 = shown >= 0 && shown < m_races.size() ? raceKey4(m_races.at(shown)) : QByteArray();
+
+    bool refreshShown = false;
+    bool ok = true;
+    for (const QByteArray &entry : entries) {
+        const QByteArray key = entryRaceKey(entry);
+        const QString label = raceLabel(field(entry, 9, 2), field(entry, 15, 2));
+        setStatus(label + QStringLiteral("R ｵｯｽﾞ取得中"));
+        if (!shownKey4.isEmpty() && field(entry, 9, 2).toByteArray() + field(entry, 15, 2).toByteArray() == shownKey4)
+            refreshShown = true;
+        pause();
+
+        FetchEvent event;
+        event.kind = FetchEvent::Kind::Odds;
+        event.key = key;
+        try {
+            const int opened = m_link.NVRTOpen(kOddsSpec, QString::fromLatin1(key));
+            if (opened != 0) {
+                alert();
+                setStatus(label + QStringLiteral("R:") + nvResultMessage(QStringLiteral("NVRTOpen"), opened));
+                event.error = m_status;
+                logError(false);
+                closeOdds();
+            } else {
+                ok = !readLoop(LoopKind::Odds, event).storeFailed;
+                closeOdds();
+            }
+        } catch (...) {
+            setStatus({});
+            pause();
+            m_link.NVClose();
+            throw;
+        }
+        if (event.error.isEmpty() && !m_status.isEmpty())
+            event.error = m_status; // a failed close
+        if (ok)
+            setStatus({});
+        pause();
+        closeOdds();
+        m_day.reloadLatest(entryRaceIndex(entry));
+        m_sink.fetched(event);
+        if (!ok)
+            break;
+    }
+    if (refreshShown)
+        m_day.refreshShownRace();
+    return ok;
+}
+
+bool Fetcher::fetchResults(bool silent)
+{
+    const QByteArray raceDay = m_day.raceDay();
+    if (m_day.shownRace() < 0 || toInt(raceDay) <= 0)
+        return true;
+
+    setStatus(QStringLiteral("ﾚｰｽ情報データ取得中"));
+    pause();
+    FetchEvent event;
+    event.kind = FetchEvent::Kind::Results;
+    event.key = raceDay;
+    bool ok = true;
+    try {
+        const int opened = m_link.NVRTOpen(kResultsSpec, QString::fromLatin1(raceDay));
+        if (opened != 0) {
+            if (!silent)
+                m_sink.beep();
+            setStatus(shownRaceLabel() + QStringLiteral("R:ﾚｰｽ情報データ取得エラー：")
+                      + nvResultMessage(QStringLiteral("NVRTOpen"), opened));
+            event.error = m_status;
+            logError(false);
+            closeResults(silent);
+        } else {
+            ok = !readLoop(LoopKind::Results, event).storeFailed;
+            closeResults(silent);
+        }
+    } catch (...) {
+        setStatus({});
+        pause();
+        m_link.NVClose();
+        throw;
+    }
+    if (event.error.isEmpty() && !m_status.isEmpty())
+        event.error = m_status;
+    if (ok)
+        setStatus({});
+    pause();
+    closeResults(silent);
+    m_day.reloadResults();
+    m_sink.fetched(event);
+    return ok;
+}
+
+bool Fetcher::fetchChanges()
+{
+    const QByteArray raceDay = m_day.raceDay();
+    if (toInt(raceDay) <= 0)
+        return true;
+
+    setStatus(QStringLiteral("開催速報データ取得中"));
+    pause();
+    FetchEvent event;
+    event.kind = FetchEvent::Kind::Changes;
+    event.key = raceDay;
+    bool ok = true;
+    try {
+        const int opened = m_link.NVRTOpen(kChangesSpec, QString::fromLatin1(raceDay));
+        if (opened != 0) {
+            alert();
+            setStatus(shownRaceLabel() + QStringLiteral("R:開催速報データ取得エラー：")
+                      + nvResultMessage(QStringLiteral("NVRTOpen"), opened));
+            event.error = m_status;
+        } else {
+            ok = !readLoop(LoopKind::Changes, event).storeFailed;
+        }
+    } catch (...) {
+        setStatus({});
+        pause();
+        m_link.NVClose();
+        throw;
+    }
+    if (ok)
+        setStatus({});
+    pause();
+    closeChanges();
+    if (event.error.isEmpty() && !m_status.isEmpty())
+        event.error = m_status;
+    if (ok) {
+        try {
+            event.postTimesChanged = applyChanges();
+        } catch (const StoreError &e) {
+            setStatus(e.message());
+            event.error = m_status;
+            logError(false);
+            ok = false;
+        }
+    }
+    m_sink.fetched(event);
+    return ok;
+}
+
+int Fetcher::applyChanges()
+{
+    const QByteArray raceDay = m_day.raceDay();
+    if (!DataFolder::isRaceDay(raceDay))
+        return 0;
+    const std::vector<PostTimeChange> changes = m_store.applyChanges(DataFolder::dayName(raceDay));
+    for (const PostTimeChange &change : changes) {
+        if (!isBlank(change.postTime) && change.postTime != "0000")
+            m_day.applyPostTime(change.line, change.postTime);
+    }
+    return int(changes.size());
+}
+
+Fetcher::LoopResult Fetcher::readLoop(LoopKind kind, FetchEvent &event)
+{
+    LoopResult result;
+    const int size = kind == LoopKind::Odds ? kOddsReadSize : kDayReadSize;
+    for (;;) {
+        pause();
+        if (m_cancel.set)
+            break;
+        if (kind == LoopKind::Odds && m_day.busy())
+            break;
+
+        QByteArray buffer;
+        int bufferSize = size;
+        QString fileName;
+        int code = 0;
+        try {
+            code = m_link.NVRead(buffer, bufferSize, fileName);
+        } catch (const std::exception &e) {
+            if (kind != LoopKind::Odds)
+                throw;
+            setStatus(raceLabel(field(event.key, 9, 2), field(event.key, 15, 2)) + QStringLiteral("R:")
+                      + QString::fromLocal8Bit(e.what()));
+            event.error = m_status;
+            logError(true);
+            break;
+        }
+
+        if (code > 0) {
+            ++event.read;
+            if (buffer.size() > code)
+                buffer.truncate(code);
+            try {
+                switch (kind) {
+                case LoopKind::Odds: handleOdds(buffer, event); break;
+                case LoopKind::Results: handleResult(buffer, event); break;
+                case LoopKind::Changes: handleChange(buffer, event); break;
+                }
+            } catch (const StoreError &e) {
+                setStatus(e.message());
+                event.error = m_status;
+                logError(false);
+                result.storeFailed = true;
+                break;
+            }
+        } else if (code == 0) {
+            break;
+        } else if (code >= -3) {
+            continue;
+        } else {
+            setStatus(nvResultMessage(QStringLiteral("NVRead"), code));
+            event.error = m_status;
+            if (kind != LoopKind::Changes)
+                logError(false);
+            break;
+        }
+    }
+    return result;
+}
+
+void Fetcher::handleOdds(const QByteArray &record, FetchEvent &event)
+{
+    const QByteArrayView kind = field(record, 1, 2);
+    if (!isOddsKind(kind) || !hasKindLength(record))
+        return;
+    SnapshotAdmission admission;
+    admission.loadedRaceDay = m_raceDay;
+    admission.postTime = postTimeOf(field(record, 20, 2).toByteArray() + field(record, 26, 2).toByteArray());
+    admission.spacingS = m_spacing;
+    admission.prePostT = m_prePost;
+    admission.skipTrifecta = m_skipTrifecta;
+    if (m_store.storeOddsSnapshot(record, admission).stored()) {
+        ++event.stored;
+        event.storedKinds.append(QString::fromLatin1(kind));
+    }
+}
+
+void Fetcher::handleResult(const QByteArray &record, FetchEvent &event)
+{
+    const QByteArrayView kind = field(record, 1, 2);
+    if (!hasKindLength(record))
+        return;
+    const int race = fieldInt(record, 26, 2);
+    bool written = false;
+    if (kind == "RA" && race >= 1) {
+        written = m_store.storeRace(record, false);
+    } else if (kind == "SE" && race >= 1) {
+        // The runner file has slots for races 1-12 and horses 1-18 only.
+        const int horse = fieldInt(record, 29, 2);
+        if (horse >= 1 && horse <= 18 && race <= 12)
+            written = m_store.storeRunner(record, false);
+    } else if (kind == "HR" && race >= 1) {
+        written = m_store.storePayout(record);
+    }
+    if (written) {
+        ++event.stored;
+        const QString name = QString::fromLatin1(kind);
+        if (!event.storedKinds.contains(name))
+            event.storedKinds.append(name);
+    }
+}
+
+void Fetcher::handleChange(const QByteArray &record, FetchEvent &event)
+{
+    if (field(record, 1, 2) != "TC" || !hasKindLength(record))
+        return;
+    m_store.storeChange(record);
+    ++event.stored;
+    if (event.storedKinds.isEmpty())
+        event.storedKinds.append(QStringLiteral("TC"));
+}
+
+int Fetcher::closeOdds()
+{
+    const int code = m_link.NVClose();
+    if (code != 0) {
+        setStatus(nvResultMessage(QStringLiteral("NVClose"), code));
+        logError(false);
+    }
+    return code;
+}
+
+int Fetcher::closeResults(bool silent)
+{
+    const int code = m_link.NVClose();
+    if (code != 0) {
+        setStatus(nvResultMessage(QStringLiteral("NVClose"), code));
+        logError(false);
+    } else if (!silent) {
+        m_sink.beep();
+    }
+    return code;
+}
+
+int Fetcher::closeChanges()
+{
+    const int code = m_link.NVClose();
+    if (code != 0)
+        setStatus(nvResultMessage(QStringLiteral("JVClose"), code));
+    return code;
+}
+
+void Fetcher::setStatus(const QString &text)
+{
+    m_status = text;
+    m_sink.status(text);
+}
+
+void Fetcher::logError(bool stop)
+{
+    m_log.writeError(stop ? ErrorLog::Kind::StopError : ErrorLog::Kind::Error, m_status);
+    m_sink.errorLogged(m_status);
+}
+
+void Fetcher::alert()
+{
+    if (!m_settings.read(kPlaySoundError))
+        m_sink.beep();
+}
+
+void Fetcher::pause()
+{
+    if (m_yield)
+        m_yield();
+}
+
+QString Fetcher::shownRaceLabel() const
+{
+    const int shown = m_day.shownRace();
+    const QList<QByteArray> races = m_day.races();
+    if (shown < 0 || shown >= races.size())
+        return {};
+    const QByteArray &race = races.at(shown);
+    return raceLabel(field(race, 20, 2), field(race, 26, 2));
+}
+
+QByteArray Fetcher::postTimeOf(QByteArrayView venueAndRace) const
+{
+    for (const QByteArray &race : m_races) {
+        if (raceKey4(race) == venueAndRace)
+            return field(race, 874, 4).toByteArray();
+    }
+    return {};
+}
+
+} // namespace quorvex

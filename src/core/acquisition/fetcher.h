@@ -1,0 +1,101 @@
+#pragma once
+
+#include "acquisition/acquisitionhost.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+
+namespace quorvex {
+
+class ErrorLog;
+class NvLink;
+class RecordStore;
+class TIniGT;
+
+// Set by the import's cancel and cleared only when an import starts: while it
+// is set, every read loop (import and real-time fetches) stops at once.
+struct CancelFlag
+{
+    bool set = false;
+};
+
+// The three real-time fetches (odds of listed races, the day's results, the
+// day's post-time changes) and the change application. Each fetch is one read
+// cycle per race or day: open, read every record, close; failures go to the
+// status text, the error log and the alert beep, never to a dialog.
+//
+// A record file that cannot be written ends the running fetch: its read cycle
+// is closed, the failure is logged, and no other file is touched. Settings are
+// read when a fetch starts.
+class Fetcher final
+{
+public:
+    Fetcher(NvLink &link, RecordStore &store, const TIniGT &settings, ErrorLog &log, LoadedDay &day,
+            AcquisitionSink &sink, const CancelFlag &cancel, AcquisitionYield yield = {});
+    Q_DISABLE_COPY_MOVE(Fetcher)
+
+    // Odds of every entry of an odds fetch list (schedule.h), in order; then
+    // the race shown is refreshed when it was among them. Returns false when a
+    // store failure ended the fetch.
+    bool fetchOdds(const QByteArrayList &entries);
+    // Results of the loaded day ("RA", "SE" update existing files, "HR" is
+    // stored), then the results reload. Needs a race shown. `silent` (the
+    // scheduler) drops the success and failure beeps.
+    bool fetchResults(bool silent);
+    // Change notices of the loaded day, then the change application (which
+    // runs also after a failed fetch).
+    bool fetchChanges();
+    // Writes the stored change notices of the loaded day into its race-day
+    // file and the loaded race records. Returns the lines rewritten.
+    int applyChanges();
+
+    // The download status text as it stands.
+    const QString &statusText() const { return m_status; }
+
+private:
+    enum class LoopKind { Odds, Results, Changes };
+    struct LoopResult
+    {
+        bool storeFailed = false;
+    };
+
+    LoopResult readLoop(LoopKind kind, FetchEvent &event);
+    void handleOdds(const QByteArray &record, FetchEvent &event);
+    void handleResult(const QByteArray &record, FetchEvent &event);
+    void handleChange(const QByteArray &record, FetchEvent &event);
+
+    int closeOdds();
+    int closeResults(bool silent);
+    int closeChanges();
+
+    void setStatus(const QString &text);
+    void logError(bool stop);
+    void alert();
+    void pause();
+    QString shownRaceLabel() const;
+    QByteArray postTimeOf(QByteArrayView venueAndRace) const;
+
+    NvLink &m_link;
+    RecordStore &m_store;
+    const TIniGT &m_settings;
+    ErrorLog &m_log;
+    LoadedDay &m_day;
+    AcquisitionSink &m_sink;
+    const CancelFlag &m_cancel;
+    AcquisitionYield m_yield;
+    QString m_status;
+
+    // Read once per odds fetch: the admission's inputs.
+    QByteArray m_raceDay;
+    QList<QByteArray> m_races;
+    int m_spacing = 10;
+    int m_prePost = 15;
+    bool m_skipTrifecta = false;
+};
+
+// S of the snapshot admission: the first two characters of Time/Second as an
+// integer (0 when they are not a number).
+int snapshotSpacing(const QString &timeSecond);
+
+} // namespace quorvex

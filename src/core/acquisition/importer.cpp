@@ -1,0 +1,269 @@
+#include "acquisition/importer.h"
+
+#include "acquisition/nvlink.h"
+#include "shell/tinigt.h"
+#include "store/recordfile.h"
+#include "store/recordstore.h"
+#include "store/storeerror.h"
+#include "vocabulary/bettypes.h"
+#include "vocabulary/codetables.h"
+#include "vocabulary/cp932.h"
+#include "vocabulary/record.h"
+#include "vocabulary/resultmessages.h"
+
+namespace quorvex {
+
+namespace {
+
+constexpr int kImportReadSize = 100000;
+// Records dated up to this many (as an eight-digit number) before the
+// from-date are still imported.
+constexpr int kDateTestSlack = 10;
+
+const QString kLastTimeFormat = QStringLiteral("yyyy/MM/dd HH:mm:ss");
+
+QString dayText(QByteArrayView record)
+{
+    return fromCp932(field(record, 12, 4)) + QStringLiteral("年") + fromCp932(field(record, 16, 2))
+           + QStringLiteral("月") + fromCp932(field(record, 18, 2)) + QStringLiteral("日");
+}
+
+QString venueAndRace(QByteArrayView record)
+{
+    return venueText(field(record, 20, 2)) + fromCp932(field(record, 26, 2));
+}
+
+bool isProvisionalOrDeleted(QByteArrayView record)
+{
+    const QByteArrayView dataKind = field(record, 3, 1);
+    return dataKind == "A" || dataKind == "B";
+}
+
+} // namespace
+
+SetupImport::SetupImport(NvLink &link, RecordStore &store, const TIniGT &settings, CancelFlag &cancel,
+                         ImportObserver &observer, AcquisitionYield yield)
+    : m_link(link), m_store(store), m_settings(settings), m_cancel(cancel), m_observer(observer),
+      m_yield(std::move(yield))
+{
+}
+
+SetupImport::State SetupImport::start(const QDateTime &fromTime)
+{
+    m_state = State::Idle;
+    m_cancel.set = false;
+    m_summary = {};
+    m_observer.downloadBar(0, 100);
+    m_observer.readBar(0, 100);
+
+    const QString from = fromTime.toString(QStringLiteral("yyyyMMddHHmmss"));
+    m_fromDate = from.left(8).toInt();
+
+    m_observer.busy(true);
+    int readCount = 0;
+    int downloadCount = 0;
+    m_lastFileStamp.clear();
+    const int opened = m_link.NVOpen(QStringLiteral("RACE"), from, 1, readCount, downloadCount, m_lastFileStamp);
+    if (opened == -1 || (opened == 0 && readCount <= 0)) {
+        m_observer.beep();
+        m_observer.message(QStringLiteral("最新のデータがありません。"));
+        close();
+        return m_state;
+    }
+    if (opened != 0) {
+        m_observer.beep();
+        m_observer.message(QStringLiteral("NVOpenエラー:") + nvResultMessage(QStringLiteral("NVOpen"), opened));
+        close();
+        return m_state;
+    }
+
+    m_summary.filesToRead = readCount;
+    m_summary.filesToDownload = downloadCount;
+    m_observer.progressText(QStringLiteral("NVOpen正常:") + nvResultMessage(QStringLiteral("NVOpen"), opened));
+    m_observer.progressText(QStringLiteral("ReadCount:%1, DownloadCount:%2").arg(readCount).arg(downloadCount));
+    if (downloadCount > 0) {
+        m_observer.progressText(QStringLiteral("ダウンロード中・・・"));
+        m_observer.downloadBar(0, downloadCount);
+        m_state = State::Downloading;
+        return m_state;
+    }
+    m_observer.downloadBar(100, 100);
+    read();
+    close();
+    return m_state;
+}
+
+SetupImport::State SetupImport::pollDownload()
+{
+    if (m_state != State::Downloading)
+        return m_state;
+    const int done = m_link.NVStatus();
+    if (done < 0) {
+        m_state = State::Idle;
+        m_observer.beep();
+        m_observer.message(QStringLiteral("NVStatusエラー:") + nvResultMessage(QStringLiteral("NVStatus"), done));
+        close();
+        return m_state;
+    }
+    const int total = m_summary.filesToDownload;
+    m_observer.progressText(QStringLiteral("ダウンロード中．．．(%1/%2)").arg(done).arg(total));
+    m_observer.downloadBar(done, total);
+    if (done >= total) {
+        m_state = State::Idle;
+        read();
+        close();
+    }
+    return m_state;
+}
+
+void SetupImport::cancel()
+{
+    // A cancel during the download ends the service's read cycle, so no close
+    // follows; a cancel during reading ends the loop, which then closes.
+    m_state = m_state == State::Reading ? State::Reading : State::Idle;
+    m_link.NVCancel();
+    m_cancel.set = true;
+    m_observer.beep();
+    m_observer.message(QStringLiteral("NVCancel:キャンセルされました"));
+    m_observer.progressText(QStringLiteral("NVCancel:キャンセルされました"));
+    m_observer.busy(false);
+}
+
+void SetupImport::setUiProperties()
+{
+    const int code = m_link.NVSetUIProperties();
+    if (code != 0) {
+        m_observer.beep();
+        m_observer.message(QStringLiteral("NVSetUIPropertiesエラー：")
+                           + nvResultMessage(QStringLiteral("NVSetUIProperties"), code));
+    }
+}
+
+void SetupImport::read()
+{
+    m_state = State::Reading;
+    const int total = m_summary.filesToRead;
+    m_observer.progressText(QStringLiteral("データ読込み中．．．(0/%1)").arg(total));
+    m_observer.readBar(0, total);
+    for (;;) {
+        if (m_yield)
+            m_yield();
+        if (m_cancel.set)
+            break;
+        QByteArray buffer;
+        int size = kImportReadSize;
+        QString fileName;
+        const int code = m_link.NVRead(buffer, size, fileName);
+        if (code == -1) {
+            ++m_summary.filesRead;
+            m_observer.readBar(m_summary.filesRead, total);
+            m_observer.progressText(QStringLiteral("データ読込み中．．．(%1/%2)").arg(m_summary.filesRead).arg(total));
+            m_observer.recordText({});
+        } else if (code == -2 || code == -3) {
+            continue;
+        } else if (code < -3) {
+            m_observer.beep();
+            m_observer.message(QStringLiteral("JVReadエラー:") + nvResultMessage(QStringLiteral("NVRead"), code));
+            break;
+        } else if (code == 0) {
+            m_summary.complete = true;
+            m_observer.progressText(QStringLiteral("NVRead EndOfFile :%1").arg(code));
+            m_observer.progressText(
+                QStringLiteral("データ読込み完了(%1/%2)").arg(m_summary.filesRead).arg(total));
+            m_observer.downloadBar(0, 100);
+            m_observer.readBar(0, total);
+            const QDateTime stamp = QDateTime::fromString(m_lastFileStamp, QStringLiteral("yyyyMMddHHmmss"));
+            if (m_lastFileStamp != QStringLiteral("00000000000000") && stamp.isValid()) {
+                m_summary.lastTime = stamp.toString(kLastTimeFormat);
+                m_observer.fromTimeChanged(stamp);
+                m_settings.write(kJvDataGetLastTime, m_summary.lastTime);
+            }
+            m_observer.progressText(QStringLiteral("データ作成が完了しました。"));
+            break;
+        } else {
+            ++m_summary.recordsRead;
+            if (buffer.size() > code)
+                buffer.truncate(code);
+            try {
+                handle(buffer);
+            } catch (const StoreError &e) {
+                m_summary.complete = false;
+                m_observer.failed(e.message());
+                break;
+            }
+        }
+    }
+    m_state = State::Idle;
+}
+
+void SetupImport::handle(const QByteArray &record)
+{
+    const QByteArrayView kind = field(record, 1, 2);
+    const int size = recordSizeOf(kind);
+    const bool shaped = size > 0 && withoutLineEnd(record).size() == size - 2;
+    const bool dateKept = fieldInt(record, 12, 8) >= m_fromDate - kDateTestSlack;
+    const int race = fieldInt(record, 26, 2);
+
+    if (shaped && kind == "RA") {
+        const int runners = fieldInt(record, 882, 2);
+        if (!isProvisionalOrDeleted(record) && dateKept && race >= 1 && runners >= 1 && runners <= 18) {
+            m_store.storeRace(record, true);
+            ++m_summary.stored[QStringLiteral("RA")];
+            m_observer.recordText(QStringLiteral("開催:") + dayText(record) + venueAndRace(record)
+                                  + QStringLiteral("R"));
+            return;
+        }
+    } else if (shaped && kind == "SE") {
+        const int horse = fieldInt(record, 29, 2);
+        // The runner file has slots for races 1 to 12 only.
+        if (race >= 1 && race <= 12 && horse >= 1 && horse <= 18 && !isProvisionalOrDeleted(record)
+            && dateKept) {
+            m_store.storeRunner(record, true);
+            ++m_summary.stored[QStringLiteral("SE")];
+            m_observer.recordText(QStringLiteral("馬毎:") + venueAndRace(record) + QStringLiteral("R/")
+                                  + horseGlyph(horse) + fromCp932(field(record, 41, 36)));
+            return;
+        }
+    } else if (shaped && kind == "HR") {
+        if (dateKept && race >= 1) {
+            m_store.storePayout(OverwriteAt(withoutLineEnd(record), "000000000", 3));
+            ++m_summary.stored[QStringLiteral("HR")];
+            m_observer.recordText(QStringLiteral("払戻:") + dayText(record) + venueAndRace(record)
+                                  + QStringLiteral("R"));
+            return;
+        }
+    }
+    ++m_summary.dropped;
+}
+
+void SetupImport::close()
+{
+    const int code = m_link.NVClose();
+    m_observer.busy(false);
+    m_observer.beep();
+    if (code != 0)
+        m_observer.message(QStringLiteral("NVCloseエラー:") + nvResultMessage(QStringLiteral("NVClose"), code));
+}
+
+QDateTime importFromTime(const TIniGT &settings, const QDateTime &now)
+{
+    const QString stored = settings.read(kJvDataGetLastTime);
+    QDateTime at = QDateTime::fromString(stored, kLastTimeFormat);
+    if (!at.isValid())
+        at = QDateTime::fromString(stored, QStringLiteral("yyyyMMddHHmmss"));
+    return at.isValid() ? at : now.addDays(-7);
+}
+
+QString importDateLabel(const QDateTime &fromTime)
+{
+    return fromTime.toString(QStringLiteral("yyyy年MM月dd日"));
+}
+
+QString importStartMessage(const QDateTime &fromTime)
+{
+    return fromTime.toString(QStringLiteral("yyyy年MM月dd日HH時mm分ss秒"))
+           + QStringLiteral("以降のデータ取込を開始します。データ作成が終了するまで本ソフトを操作したり"
+                            "他のアプリケーションを操作することは極力避けてください。");
+}
+
+} // namespace quorvex

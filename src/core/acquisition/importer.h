@@ -1,0 +1,108 @@
+#pragma once
+
+#include "acquisition/acquisitionhost.h"
+#include "acquisition/fetcher.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+
+namespace quorvex {
+
+class NvLink;
+class RecordStore;
+class TIniGT;
+
+// What the import window shows. Every member has a no-op default.
+class ImportObserver
+{
+public:
+    virtual ~ImportObserver() = default;
+    // The progress label (phase and counters).
+    virtual void progressText(const QString &text) { Q_UNUSED(text); }
+    virtual void downloadBar(int value, int maximum) { Q_UNUSED(value); Q_UNUSED(maximum); }
+    virtual void readBar(int value, int maximum) { Q_UNUSED(value); Q_UNUSED(maximum); }
+    // The "作成データ" label: the record being written.
+    virtual void recordText(const QString &text) { Q_UNUSED(text); }
+    // The platform's default beep.
+    virtual void beep() {}
+    // An information box (the beep, where one goes with it, comes before).
+    virtual void message(const QString &text) { Q_UNUSED(text); }
+    // A record file could not be written: the import has ended (the
+    // application's general error report).
+    virtual void failed(const QString &text) { Q_UNUSED(text); }
+    // The date picker takes a new from-time (a complete import).
+    virtual void fromTimeChanged(const QDateTime &fromTime) { Q_UNUSED(fromTime); }
+    // Busy cursor on or off.
+    virtual void busy(bool on) { Q_UNUSED(on); }
+};
+
+// The setup-data import: every stored record ("RACE") provided since a
+// from-time, filtered and written to the race-day, runner and payout files.
+//
+//   start(from) -> Downloading: call pollDownload() every 10 ms until it
+//                  returns Idle; any other result is Idle already.
+//   cancel()    -> from a button while downloading or reading.
+//
+// "LastTime" advances only when a read ends normally with a valid time stamp,
+// so a failed or cancelled import is repeated from the same from-time.
+class SetupImport final
+{
+public:
+    enum class State { Idle, Downloading, Reading };
+
+    struct Summary
+    {
+        int filesToRead = 0;
+        int filesToDownload = 0;
+        int filesRead = 0;
+        int recordsRead = 0;
+        QMap<QString, int> stored;  // "RA", "SE", "HR" -> records written
+        int dropped = 0;            // records of other kinds or failing the filters
+        bool complete = false;      // the read reached its end
+        QString lastTime;           // "yyyy/mm/dd hh:nn:ss" written to LastTime, or empty
+    };
+
+    SetupImport(NvLink &link, RecordStore &store, const TIniGT &settings, CancelFlag &cancel,
+                ImportObserver &observer, AcquisitionYield yield = {});
+    Q_DISABLE_COPY_MOVE(SetupImport)
+
+    State start(const QDateTime &fromTime);
+    State pollDownload();
+    // The confirmed cancel: stops the download, cancels in the service, sets
+    // the cancel flag (which also stops the real-time read loops until the
+    // next import starts).
+    void cancel();
+    // "UmaConn設定": the service's own settings dialog.
+    void setUiProperties();
+
+    State state() const { return m_state; }
+    const Summary &summary() const { return m_summary; }
+
+private:
+    void read();
+    void handle(const QByteArray &record);
+    void close();
+
+    NvLink &m_link;
+    RecordStore &m_store;
+    const TIniGT &m_settings;
+    CancelFlag &m_cancel;
+    ImportObserver &m_observer;
+    AcquisitionYield m_yield;
+
+    State m_state = State::Idle;
+    int m_fromDate = 0;
+    QString m_lastFileStamp;
+    Summary m_summary;
+};
+
+// The from-time the import window opens with: LastTime, or 7 days before now
+// when it is missing or unreadable.
+QDateTime importFromTime(const TIniGT &settings, const QDateTime &now);
+// The picker's label: yyyy年mm月dd日.
+QString importDateLabel(const QDateTime &fromTime);
+// The information box before an import starts.
+QString importStartMessage(const QDateTime &fromTime);
+
+} // namespace quorvex

@@ -1,0 +1,193 @@
+#include "acquisition/scheduler.h"
+
+#include "acquisition/fetcher.h"
+#include "shell/tinigt.h"
+#include "vocabulary/record.h"
+
+namespace quorvex {
+
+namespace {
+
+QDateTime wholeSecond(const QDateTime &at)
+{
+    QDateTime truncated = at;
+    truncated.setTime(QTime(at.time().hour(), at.time().minute(), at.time().second()));
+    return truncated;
+}
+
+int secondOfDay(const QByteArray &hhmmss)
+{
+    return fieldInt(hhmmss, 1, 2) * 3600 + fieldInt(hhmmss, 3, 2) * 60 + fieldInt(hhmmss, 5, 2);
+}
+
+} // namespace
+
+FetchScheduler::FetchScheduler(const TIniGT &settings, LoadedDay &day, Fetcher &fetcher, AcquisitionSink &sink)
+    : m_settings(settings), m_day(day), m_fetcher(fetcher), m_sink(sink)
+{
+    rebuildSchedule();
+}
+
+void FetchScheduler::rebuildSchedule()
+{
+    const QByteArray first = m_settings.read(kTimeFirstSchedule).toLatin1();
+    const int second = snapshotSpacing(m_settings.read(kTimeSecond));
+    const int closeToPost = m_settings.read(kAutoRdataGet2Schedule);
+    m_schedule = buildOddsSchedule(first, second, closeToPost);
+    m_scheduleSeconds.clear();
+    for (const QByteArray &at : std::as_const(m_schedule)) {
+        // Times past midnight ("2410") can never equal a clock time.
+        if (fieldInt(at, 1, 2) < 24)
+            m_scheduleSeconds.insert(secondOfDay(at));
+    }
+}
+
+void FetchScheduler::dayLoadStarted()
+{
+    m_resultsNext = {};
+    m_changeNext = {};
+}
+
+void FetchScheduler::dayLoaded(const QDateTime &now)
+{
+    m_resultsMinutes = m_settings.read(kAutoRdataGet);
+    const QDateTime at = wholeSecond(now);
+    if (!today(at))
+        return;
+    m_resultsNext = at.addSecs(qint64(std::max(1, m_resultsMinutes)) * 60);
+    if (!m_oddsCheck)
+        runOddsCheck(at);
+    m_changeNext = at.addSecs(kChangeInterval.count());
+}
+
+bool FetchScheduler::runOddsCheck(const QDateTime &now)
+{
+    m_oddsCheck = true;
+    const OddsCheck result = checkAutoOdds(!m_day.raceDay().isEmpty(), today(now), m_day.hasProvisionalCard());
+    if (result != OddsCheck::Passed) {
+        m_sink.beep();
+        m_sink.message(oddsCheckMessage(result));
+        m_oddsCheck = false;
+        return false;
+    }
+    m_oddsTimer = true;
+    return true;
+}
+
+void FetchScheduler::tick(const QDateTime &now)
+{
+    const QDateTime target = wholeSecond(now);
+    if (!m_last.isValid()) {
+        m_last = target.addSecs(-1);
+        m_hourlyNext = target.addSecs(kHourlyInterval.count());
+    } else if (target < m_last) {
+        // The clock was set back: every running timer starts its interval anew.
+        m_last = target.addSecs(-1);
+        m_hourlyNext = target.addSecs(kHourlyInterval.count());
+        if (m_resultsNext.isValid())
+            m_resultsNext = target.addSecs(qint64(std::max(1, m_resultsMinutes)) * 60);
+        if (m_changeNext.isValid())
+            m_changeNext = target.addSecs(kChangeInterval.count());
+    }
+    // Step from one due second to the next. A tick arriving from inside a
+    // fetch moves m_last on, and this loop then resumes after it.
+    for (;;) {
+        const QDateTime next = nextEvent(m_last);
+        if (!next.isValid() || next > target) {
+            if (m_last < target)
+                m_last = target;
+            break;
+        }
+        m_last = next;
+        second(next);
+    }
+
+    const int shown = m_day.shownRace();
+    const QList<QByteArray> races = m_day.races();
+    m_sink.countdown(shown >= 0 && shown < races.size() ? countdownText(now, races.at(shown)) : QString());
+}
+
+QDateTime FetchScheduler::nextEvent(const QDateTime &after) const
+{
+    QDateTime next;
+    auto consider = [&next](const QDateTime &at) {
+        if (at.isValid() && (!next.isValid() || at < next))
+            next = at;
+    };
+    const QDateTime from = wholeSecond(after).addSecs(1);
+    consider(m_resultsNext.isValid() ? std::max(m_resultsNext, from) : QDateTime());
+    consider(m_changeNext.isValid() ? std::max(m_changeNext, from) : QDateTime());
+    consider(m_hourlyNext.isValid() ? std::max(m_hourlyNext, from) : QDateTime());
+    if (m_oddsTimer && !m_scheduleSeconds.empty()) {
+        const int fromSecond = from.time().msecsSinceStartOfDay() / 1000;
+        const auto it = m_scheduleSeconds.lower_bound(fromSecond);
+        QDateTime odds(from.date(), QTime(0, 0));
+        odds = it != m_scheduleSeconds.end() ? odds.addSecs(*it)
+                                             : odds.addDays(1).addSecs(*m_scheduleSeconds.begin());
+        consider(odds);
+    }
+    return next;
+}
+
+void FetchScheduler::second(const QDateTime &at)
+{
+    if (m_oddsTimer && m_scheduleSeconds.count(at.time().msecsSinceStartOfDay() / 1000))
+        oddsTick(at);
+    if (m_resultsNext.isValid() && at >= m_resultsNext) {
+        m_resultsNext = at.addSecs(qint64(std::max(1, m_resultsMinutes)) * 60);
+        resultsTick(at);
+    }
+    if (m_changeNext.isValid() && at >= m_changeNext) {
+        m_changeNext = at.addSecs(kChangeInterval.count());
+        changeTick(at);
+    }
+    if (m_hourlyNext.isValid() && at >= m_hourlyNext) {
+        m_hourlyNext = at.addSecs(kHourlyInterval.count());
+        hourlyTick(at);
+    }
+}
+
+void FetchScheduler::oddsTick(const QDateTime &at)
+{
+    if (m_day.raceDay().isEmpty() || m_day.busy())
+        return;
+    const QByteArrayList list = buildOddsFetchList(at, m_day.races());
+    if (!list.isEmpty())
+        m_fetcher.fetchOdds(list);
+}
+
+void FetchScheduler::resultsTick(const QDateTime &at)
+{
+    if (resultsFetchDue(hhmm(at), firstPostTime(), m_settings.read(kAutoRdataGet)))
+        m_fetcher.fetchResults(true);
+}
+
+void FetchScheduler::changeTick(const QDateTime &at)
+{
+    if (changeFetchDue(hhmm(at), firstPostTime(), m_settings.read(kAutoRdataGet)))
+        m_fetcher.fetchChanges();
+}
+
+void FetchScheduler::hourlyTick(const QDateTime &at)
+{
+    if (!today(at))
+        return;
+    if (!m_resultsNext.isValid())
+        m_resultsNext = at.addSecs(qint64(std::max(1, m_resultsMinutes)) * 60);
+    if (hourlyOddsCheckDue(hhmm(at)) && !m_oddsCheck)
+        runOddsCheck(at);
+}
+
+bool FetchScheduler::today(const QDateTime &at) const
+{
+    const QByteArray raceDay = m_day.raceDay();
+    return !raceDay.isEmpty() && isRaceDayToday(raceDay, at);
+}
+
+QByteArray FetchScheduler::firstPostTime() const
+{
+    const QList<QByteArray> races = m_day.races();
+    return races.isEmpty() ? QByteArray() : field(races.first(), 874, 4).toByteArray();
+}
+
+} // namespace quorvex

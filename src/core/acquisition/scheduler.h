@@ -1,0 +1,95 @@
+#pragma once
+
+#include "acquisition/acquisitionhost.h"
+#include "acquisition/schedule.h"
+
+#include <QByteArrayList>
+#include <QDateTime>
+
+#include <chrono>
+#include <set>
+
+namespace quorvex {
+
+class Fetcher;
+class TIniGT;
+
+// The timers of the automatic fetching, kept in the clock's time so that an
+// accelerated clock fires them at the same simulated moments:
+//
+//   odds      every second, once the automatic odds check has passed; fetches
+//             at the seconds of the schedule
+//   results   every AutoRdataGet minutes while today's race day is loaded
+//   change    every 300 s while today's race day is loaded
+//   hourly    every 3600 s from the first tick: re-arms results and the check
+//   countdown every tick
+//
+// tick(now) processes every second after the previous tick up to `now`, so a
+// slow tick (a long fetch, an accelerated clock) never skips a scheduled
+// second. A tick arriving inside a fetch (the fetch yields) goes on from the
+// last second processed; the service then refuses the second open, which the
+// fetch reports.
+class FetchScheduler final
+{
+public:
+    static constexpr std::chrono::seconds kChangeInterval{300};
+    static constexpr std::chrono::seconds kHourlyInterval{3600};
+
+    FetchScheduler(const TIniGT &settings, LoadedDay &day, Fetcher &fetcher, AcquisitionSink &sink);
+    Q_DISABLE_COPY_MOVE(FetchScheduler)
+
+    // "ｵｯｽﾞ取得間隔": the schedule from Time/First, Time/Second and
+    // Time/AutoRdataGet2.
+    void rebuildSchedule();
+    const QByteArrayList &schedule() const { return m_schedule; }
+
+    // Loading a race day stops the results and change timers; the end of the
+    // load arms them again when the day is today (and runs the automatic odds
+    // check once if it is off).
+    void dayLoadStarted();
+    void dayLoaded(const QDateTime &now);
+
+    // The automatic odds check ("ｵｯｽﾞ取得（自動）"): switches itself on and
+    // enables the odds timer, or beeps, shows why and switches off. An odds
+    // timer once enabled keeps running.
+    bool runOddsCheck(const QDateTime &now);
+
+    void tick(const QDateTime &now);
+
+    // The first moment after `after` at which a timer may act; invalid when
+    // none is running. A collector that drives its own clock steps from one to
+    // the next.
+    QDateTime nextEvent(const QDateTime &after) const;
+
+    bool oddsTimerEnabled() const { return m_oddsTimer; }
+    bool oddsCheckOn() const { return m_oddsCheck; }
+    bool resultsTimerEnabled() const { return m_resultsNext.isValid(); }
+    bool changeTimerEnabled() const { return m_changeNext.isValid(); }
+
+private:
+    void second(const QDateTime &at);
+    void oddsTick(const QDateTime &at);
+    void resultsTick(const QDateTime &at);
+    void changeTick(const QDateTime &at);
+    void hourlyTick(const QDateTime &at);
+    bool today(const QDateTime &at) const;
+    QByteArray firstPostTime() const;
+
+    const TIniGT &m_settings;
+    LoadedDay &m_day;
+    Fetcher &m_fetcher;
+    AcquisitionSink &m_sink;
+
+    QByteArrayList m_schedule;
+    std::set<int> m_scheduleSeconds; // seconds since midnight
+
+    bool m_oddsTimer = false;
+    bool m_oddsCheck = false;
+    int m_resultsMinutes = 10;
+    QDateTime m_resultsNext; // invalid: timer off
+    QDateTime m_changeNext;
+    QDateTime m_hourlyNext;
+    QDateTime m_last; // the last second processed
+};
+
+} // namespace quorvex

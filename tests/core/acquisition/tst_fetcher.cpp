@@ -1,0 +1,387 @@
+#include "acquisition/fetcher.h"
+
+#include "acquisition/schedule.h"
+#include "core/acquisition/acquisitionfakes.h"
+#include "shell/clock.h"
+#include "shell/errorlog.h"
+#include "shell/tinigt.h"
+#include "store/datafolder.h"
+#include "store/recordfile.h"
+#include "store/recordstore.h"
+#include "support/recordbuilder.h"
+#include "vocabulary/resultmessages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace quorvex;
+using namespace quorvex::testing;
+
+namespace {
+
+const char *const kDay = "20150605";
+
+QByteArray key(int race)
+{
+    return QByteArray("20150605440703") + QByteArray::number(race).rightJustified(2, '0');
+}
+
+QByteArray raceRecord(int race, const char *postTime)
+{
+    return RecordBuilder::race().raceKey(key(race).constData()).at(874, postTime).at(882, "12").build();
+}
+
+QByteArray odds(const char *kind, int race, const char *mmddhhmm)
+{
+    return RecordBuilder::odds(kind).raceKey(key(race).constData()).announced(mmddhhmm).build();
+}
+
+QByteArray entry(int race, int index)
+{
+    const QByteArray i = QByteArray::number(index).rightJustified(2, ' ');
+    return key(race) + i + i;
+}
+
+QString rt(const char *spec, const QByteArray &k)
+{
+    return QString::fromLatin1(spec) + QLatin1Char(' ') + QString::fromLatin1(k);
+}
+
+} // namespace
+
+// One race day at Ohi (44), races 1-3 at 10:00, 10:30, 11:00, race 1 shown.
+class FetchFixture
+{
+public:
+    QTemporaryDir dir;
+    FixedClock clock{QDateTime(QDate(2015, 6, 5), QTime(9, 45))};
+    DataFolder folder{dir.path()};
+    RecordStore store{folder};
+    TIniGT settings{TIniGT::pathIn(dir.path())};
+    ErrorLog log{dir.path(), clock};
+    ScriptedNvLink link;
+    FakeDay day;
+    RecordingSink sink;
+    CancelFlag cancel;
+    std::unique_ptr<Fetcher> fetcher;
+
+    FetchFixture()
+    {
+        folder.ensureFolders();
+        log.writeStart();
+        day.day = kDay;
+        day.raceRecords = {raceRecord(1, "1000"), raceRecord(2, "1030"), raceRecord(3, "1100")};
+        day.shown = 0;
+        fetcher = std::make_unique<Fetcher>(link, store, settings, log, day, sink, cancel);
+    }
+
+    QString oddsPath(int race, const char *kind) const
+    {
+        return folder.oddsFile(kDay, key(race).mid(8), kind);
+    }
+    int snapshots(int race, const char *kind) const
+    {
+        const auto file = RecordFile::open(oddsPath(race, kind), RecordBuilder::recordSizeOf(kind));
+        return file ? file->count() : -1;
+    }
+    QStringList errorLines() const
+    {
+        QStringList errors;
+        for (const QString &line : log.lines()) {
+            if (line.startsWith(QStringLiteral("【")))
+                errors << line;
+        }
+        return errors;
+    }
+};
+
+class TestFetcher final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void oddsStoresEachKind_data();
+    void oddsStoresEachKind();
+    void admissionThroughTheFetch_data();
+    void admissionThroughTheFetch();
+    void failuresEndOnlyTheirRace();
+    void nothingReadWhileBusyOrCancelled_data();
+    void nothingReadWhileBusyOrCancelled();
+    void storeFailureEndsTheFetch();
+    void secondFetchDuringAFetchIsRefused();
+    void results_data();
+    void results();
+    void resultsOpenFailure();
+    void changesAreApplied();
+};
+
+void TestFetcher::oddsStoresEachKind_data()
+{
+    QTest::addColumn<bool>("skipTrifecta");
+    QTest::newRow("all kinds") << false;
+    QTest::newRow("trifecta not fetched") << true;
+}
+
+void TestFetcher::oddsStoresEachKind()
+{
+    QFETCH(bool, skipTrifecta);
+    FetchFixture f;
+    f.settings.write(kNotGetTrifectaOdds, skipTrifecta);
+    QList<ReadStep> reads;
+    for (const char *kind : {"O1", "O2", "O3", "O4", "O5", "O6", "OA"})
+        reads << ReadStep::rec(odds(kind, 2, "06050945"));
+    reads << ReadStep::rec(RecordBuilder::race().raceKey(key(2).constData()).build()) // not odds: dropped
+          << ReadStep::rec(RecordBuilder::odds("O1", '9').raceKey(key(2).constData()).announced("06050946").build());
+    f.link.realtime[rt("0B30", key(2))] = {0, reads};
+
+    QVERIFY(f.fetcher->fetchOdds({entry(2, 1)}));
+
+    for (const char *kind : {"O1", "O2", "O3", "O4", "O5", "OA"})
+        QCOMPARE(f.snapshots(2, kind), 1);
+    QCOMPARE(f.snapshots(2, "O6"), skipTrifecta ? -1 : 1);
+    QCOMPARE(f.link.calls,
+             QStringList({QStringLiteral("NVRTOpen 0B30 2015060544070302")}) + QStringList(10, QStringLiteral("NVRead"))
+                 + QStringList({QStringLiteral("NVClose"), QStringLiteral("NVClose")}));
+    QCOMPARE(f.day.reloaded, QList<int>({1}));
+    QCOMPARE(f.day.refreshes, 0); // race 1 is shown, race 2 was fetched
+    QCOMPARE(f.sink.statuses, QStringList({QStringLiteral("大井 2R ｵｯｽﾞ取得中"), QString()}));
+    QCOMPARE(f.sink.events.size(), 1);
+    QCOMPARE(f.sink.events.first().stored, skipTrifecta ? 6 : 7);
+    QVERIFY(f.errorLines().isEmpty());
+}
+
+void TestFetcher::admissionThroughTheFetch_data()
+{
+    QTest::addColumn<int>("race");
+    QTest::addColumn<QByteArray>("announced");
+    QTest::addColumn<int>("lines");
+
+    // The last stored snapshot is 09:40; S = 10, T = 15.
+    QTest::newRow("15 minutes before post, 5 after the last") << 1 << QByteArray("06050945") << 1;
+    QTest::newRow("14 minutes before post") << 1 << QByteArray("06050946") << 2;
+    QTest::newRow("spacing reached") << 3 << QByteArray("06050950") << 2;
+    QTest::newRow("spacing not reached far from post") << 3 << QByteArray("06050949") << 1;
+    QTest::newRow("same minute right before post") << 1 << QByteArray("06050940") << 1;
+    QTest::newRow("race not in the table: spacing decides") << 7 << QByteArray("06050946") << 1;
+}
+
+void TestFetcher::admissionThroughTheFetch()
+{
+    QFETCH(int, race);
+    QFETCH(QByteArray, announced);
+    QFETCH(int, lines);
+    FetchFixture f;
+    f.link.realtime[rt("0B30", key(race))] = {0, {ReadStep::rec(odds("O1", race, "06050940"))}};
+    QVERIFY(f.fetcher->fetchOdds({entry(race, 0)}));
+    QCOMPARE(f.snapshots(race, "O1"), 1);
+
+    f.link.realtime[rt("0B30", key(race))] = {0, {ReadStep::rec(odds("O1", race, announced.constData()))}};
+    QVERIFY(f.fetcher->fetchOdds({entry(race, 0)}));
+    QCOMPARE(f.snapshots(race, "O1"), lines);
+}
+
+void TestFetcher::failuresEndOnlyTheirRace()
+{
+    FetchFixture f;
+    f.settings.write(kPlaySoundError, true); // muted: logged, no beep
+    f.link.realtime[rt("0B30", key(1))] = {-502, {}};
+    f.link.realtime[rt("0B30", key(2))] = {0, {ReadStep::rec(odds("O1", 2, "06050945")), ReadStep::result(-3),
+                                               ReadStep::result(-402), ReadStep::rec(odds("O2", 2, "06050945"))}};
+    f.link.realtime[rt("0B30", key(3))] = {0, {ReadStep::exception()}};
+    f.link.realtime[rt("0B30", key(4))] = {0, {ReadStep::rec(odds("O1", 4, "06050945"))}};
+    f.day.raceRecords << raceRecord(4, "1130");
+
+    QVERIFY(f.fetcher->fetchOdds({entry(1, 0), entry(2, 1), entry(3, 2), entry(4, 3)}));
+
+    const QString openFailure = QStringLiteral("大井 1R:") + nvResultMessage(QStringLiteral("NVRTOpen"), -502);
+    const QString readFailure = nvResultMessage(QStringLiteral("NVRead"), -402);
+    QCOMPARE(f.errorLines(), QStringList({QStringLiteral("【エラー】09:45:00：") + openFailure,
+                                          QStringLiteral("【エラー】09:45:00：") + readFailure,
+                                          QStringLiteral("【STOPエラー】09:45:00：大井 3R:service failure")}));
+    QCOMPARE(f.sink.beeps, 0);
+    QCOMPARE(f.snapshots(1, "O1"), -1);
+    QCOMPARE(f.snapshots(2, "O1"), 1);
+    QCOMPARE(f.snapshots(2, "O2"), -1);
+    QCOMPARE(f.snapshots(4, "O1"), 1);
+    QCOMPARE(f.day.reloaded, QList<int>({0, 1, 2, 3}));
+    QCOMPARE(f.day.refreshes, 1);
+    QCOMPARE(f.link.count(QStringLiteral("NVClose")), 8);
+    QCOMPARE(f.sink.events.at(0).error, openFailure);
+    QCOMPARE(f.sink.events.at(1).error, readFailure);
+    QVERIFY(f.sink.events.at(3).error.isEmpty());
+    QVERIFY(f.fetcher->statusText().isEmpty());
+
+    // Unmuted, the open failure beeps.
+    f.settings.write(kPlaySoundError, false);
+    QVERIFY(f.fetcher->fetchOdds({entry(1, 0)}));
+    QCOMPARE(f.sink.beeps, 1);
+}
+
+void TestFetcher::nothingReadWhileBusyOrCancelled_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("time-series view computing") << true << false;
+    QTest::newRow("import cancelled") << false << true;
+}
+
+void TestFetcher::nothingReadWhileBusyOrCancelled()
+{
+    QFETCH(bool, busy);
+    QFETCH(bool, cancelled);
+    FetchFixture f;
+    f.day.computing = busy;
+    f.cancel.set = cancelled;
+    f.link.realtime[rt("0B30", key(1))] = {0, {ReadStep::rec(odds("O1", 1, "06050945"))}};
+
+    QVERIFY(f.fetcher->fetchOdds({entry(1, 0)}));
+
+    QCOMPARE(f.link.calls, QStringList({QStringLiteral("NVRTOpen 0B30 2015060544070301"), QStringLiteral("NVClose"),
+                                        QStringLiteral("NVClose")}));
+    QCOMPARE(f.snapshots(1, "O1"), -1);
+    QCOMPARE(f.day.reloaded, QList<int>({0}));
+}
+
+void TestFetcher::storeFailureEndsTheFetch()
+{
+    FetchFixture f;
+    // A plain file where the day's snapshot folder belongs: nothing can be written.
+    QFile blocker(f.folder.raceDayFolder(kDay));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.write("keep");
+    blocker.close();
+    f.link.realtime[rt("0B30", key(1))] = {0, {ReadStep::rec(odds("O1", 1, "06050945"))}};
+    f.link.realtime[rt("0B30", key(2))] = {0, {ReadStep::rec(odds("O1", 2, "06050945"))}};
+
+    QVERIFY(!f.fetcher->fetchOdds({entry(1, 0), entry(2, 1)}));
+
+    QCOMPARE(f.link.count(QStringLiteral("NVRTOpen")), 1);
+    QVERIFY(!f.link.isOpen());
+    QCOMPARE(f.errorLines().size(), 1);
+    QVERIFY(f.errorLines().first().startsWith(QStringLiteral("【エラー】09:45:00：")));
+    QVERIFY(!f.fetcher->statusText().isEmpty()); // the failure stays visible
+    QVERIFY(blocker.open(QIODevice::ReadOnly));
+    QCOMPARE(blocker.readAll(), QByteArray("keep"));
+}
+
+void TestFetcher::secondFetchDuringAFetchIsRefused()
+{
+    FetchFixture f;
+    f.link.realtime[rt("0B30", key(1))] = {0, {ReadStep::rec(odds("O1", 1, "06050945"))}};
+    f.link.realtime[rt("0B30", key(2))] = {0, {ReadStep::rec(odds("O1", 2, "06050945"))}};
+    bool started = false;
+    f.link.onRead = [&] {
+        if (!started) {
+            started = true; // a timer firing inside the read loop
+            f.fetcher->fetchOdds({entry(2, 1)});
+        }
+    };
+
+    QVERIFY(f.fetcher->fetchOdds({entry(1, 0)}));
+
+    QCOMPARE(f.errorLines(), QStringList({QStringLiteral("【エラー】09:45:00：大井 2R:")
+                                          + nvResultMessage(QStringLiteral("NVRTOpen"), -202)}));
+    QCOMPARE(f.snapshots(1, "O1"), 1);
+    QCOMPARE(f.snapshots(2, "O1"), -1);
+}
+
+void TestFetcher::results_data()
+{
+    QTest::addColumn<bool>("imported");
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("imported day, silent") << true << true;
+    QTest::newRow("day never imported, by the button") << false << false;
+}
+
+void TestFetcher::results()
+{
+    QFETCH(bool, imported);
+    QFETCH(bool, silent);
+    FetchFixture f;
+    const QString dayName = DataFolder::dayName(kDay);
+    if (imported) {
+        f.store.storeRace(raceRecord(1, "1000"), true);
+        f.store.storeRunner(RecordBuilder::runner().raceKey(key(1).constData()).at(29, "03").build(), true);
+    }
+    const QByteArray finalRace = RecordBuilder::race().raceKey(key(1).constData()).at(874, "1000").at(882, "12")
+                                     .at(900, "FINAL").build();
+    const QByteArray runner = RecordBuilder::runner().raceKey(key(1).constData()).at(29, "03").at(100, "1ST").build();
+    const QByteArray payout = RecordBuilder::payout().created("20150605").raceKey(key(1).constData()).build();
+    f.link.realtime[rt("0B12", kDay)] = {0, {ReadStep::rec(finalRace), ReadStep::rec(runner), ReadStep::rec(payout)}};
+
+    QVERIFY(f.fetcher->fetchResults(silent));
+
+    const auto payouts = RecordFile::open(f.folder.payoutFile(dayName), 719);
+    QVERIFY(payouts);
+    QCOMPARE(payouts->readAll(), QList<QByteArray>({payout})); // as delivered
+    const auto races = RecordFile::open(f.folder.raceDayFile(dayName), 1272);
+    const auto runners = RecordFile::open(f.folder.runnerFile(dayName, "44"), 555);
+    QCOMPARE(bool(races), imported);
+    QCOMPARE(bool(runners), imported);
+    if (imported) {
+        QCOMPARE(field(races->record(0), 900, 5), QByteArrayView("FINAL"));
+        QCOMPARE(runners->record(2), runner);
+    }
+    QCOMPARE(f.day.resultReloads, 1);
+    QCOMPARE(f.sink.beeps, silent ? 0 : 2); // one per successful close
+    QCOMPARE(f.sink.events.first().stored, imported ? 3 : 1);
+
+    // Without a race shown nothing happens.
+    f.day.shown = -1;
+    f.link.calls.clear();
+    QVERIFY(f.fetcher->fetchResults(true));
+    QVERIFY(f.link.calls.isEmpty());
+}
+
+void TestFetcher::resultsOpenFailure()
+{
+    FetchFixture f;
+    f.day.shown = 1;
+    f.settings.write(kPlaySoundError, true); // the results beeps ignore the mute option
+    f.link.realtime[rt("0B12", kDay)] = {-504, {}};
+
+    QVERIFY(f.fetcher->fetchResults(false));
+
+    QCOMPARE(f.errorLines(), QStringList({QStringLiteral("【エラー】09:45:00：大井 2R:ﾚｰｽ情報データ取得エラー：")
+                                          + nvResultMessage(QStringLiteral("NVRTOpen"), -504)}));
+    QCOMPARE(f.sink.beeps, 3); // the failure, then both closes
+    QCOMPARE(f.day.resultReloads, 1);
+}
+
+void TestFetcher::changesAreApplied()
+{
+    FetchFixture f;
+    const QString dayName = DataFolder::dayName(kDay);
+    for (const QByteArray &race : std::as_const(f.day.raceRecords))
+        f.store.storeRace(race, true);
+    auto notice = [](int race, const char *announced, const char *postTime) {
+        return RecordBuilder::change().raceKey(key(race).constData()).announced(announced).at(36, postTime).build();
+    };
+    f.link.realtime[rt("0B14", kDay)] = {0, {ReadStep::rec(notice(1, "06050930", "1015")),
+                                             ReadStep::rec(notice(2, "06050931", "0000"))}};
+
+    QVERIFY(f.fetcher->fetchChanges());
+
+    const auto races = RecordFile::open(f.folder.raceDayFile(dayName), 1272);
+    QCOMPARE(field(races->record(0), 874, 4), QByteArrayView("1015"));
+    QCOMPARE(field(races->record(1), 874, 4), QByteArrayView("0000"));
+    QCOMPARE(f.day.postTimes, (QList<QPair<int, QByteArray>>{{0, "1015"}}));
+    QCOMPARE(f.sink.events.first().postTimesChanged, 2);
+
+    // A failed open is shown but not logged, and the stored notices still apply.
+    f.store.storeRace(raceRecord(1, "1000"), true);
+    f.day.postTimes.clear();
+    f.link.realtime[rt("0B14", kDay)] = {-502, {}};
+    QVERIFY(f.fetcher->fetchChanges());
+    QVERIFY(f.sink.statuses.contains(QStringLiteral("大井 1R:開催速報データ取得エラー：")
+                                     + nvResultMessage(QStringLiteral("NVRTOpen"), -502)));
+    QVERIFY(f.errorLines().isEmpty());
+    QCOMPARE(f.day.postTimes, (QList<QPair<int, QByteArray>>{{0, "1015"}}));
+}
+
+QTEST_GUILESS_MAIN(TestFetcher)
+#include "tst_fetcher.moc"

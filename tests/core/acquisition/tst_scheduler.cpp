@@ -1,0 +1,215 @@
+#include "acquisition/scheduler.h"
+
+#include "acquisition/fetcher.h"
+#include "core/acquisition/acquisitionfakes.h"
+#include "shell/clock.h"
+#include "shell/errorlog.h"
+#include "shell/tinigt.h"
+#include "store/datafolder.h"
+#include "store/recordstore.h"
+#include "support/recordbuilder.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quorvex;
+using namespace quorvex::testing;
+
+namespace {
+
+QDateTime at(int h, int m, int s = 0)
+{
+    return QDateTime(QDate(2015, 6, 5), QTime(h, m, s));
+}
+
+QByteArray raceRecord(int race, const char *postTime, char dataKind = '7')
+{
+    return RecordBuilder::race(dataKind)
+        .raceKey(QByteArray("20150605440703" + QByteArray::number(race).rightJustified(2, '0')).constData())
+        .at(874, postTime)
+        .at(882, "12")
+        .build();
+}
+
+// Today's day at Ohi: race 1 at 10:00, race 2 at 10:30; race 1 shown. The
+// service answers every open with no record.
+class SchedulerFixture
+{
+public:
+    QTemporaryDir dir;
+    FixedClock clock{at(9, 0)};
+    DataFolder folder{dir.path()};
+    RecordStore store{folder};
+    TIniGT settings{TIniGT::pathIn(dir.path())};
+    ErrorLog log{dir.path(), clock};
+    ScriptedNvLink link;
+    FakeDay day;
+    RecordingSink sink;
+    CancelFlag cancel;
+    Fetcher fetcher{link, store, settings, log, day, sink, cancel};
+    FetchScheduler scheduler{settings, day, fetcher, sink};
+
+    SchedulerFixture()
+    {
+        folder.ensureFolders();
+        link.clock = &clock;
+        day.day = "20150605";
+        day.raceRecords = {raceRecord(1, "1000"), raceRecord(2, "1030")};
+        day.shown = 0;
+    }
+
+    // The desktop: a tick every second of the clock.
+    void runEverySecond(const QDateTime &until)
+    {
+        while (clock.now() < until) {
+            clock.advance(std::chrono::seconds(1));
+            scheduler.tick(clock.now());
+        }
+    }
+    QStringList opens(const char *spec) const
+    {
+        QStringList found;
+        for (const QString &call : link.calls) {
+            if (call.startsWith(QStringLiteral("NVRTOpen ") + QLatin1String(spec)))
+                found << call.section(QLatin1Char(' '), 2);
+        }
+        return found;
+    }
+};
+
+} // namespace
+
+class TestScheduler final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void wholeDay();
+    void steppingFromEventToEventMatchesEverySecond();
+    void slowTickCatchesUp();
+    void provisionalCardIsCheckedHourly();
+    void otherDayArmsNothing();
+};
+
+void TestScheduler::wholeDay()
+{
+    SchedulerFixture f;
+    f.scheduler.tick(f.clock.now());
+    f.scheduler.dayLoaded(f.clock.now());
+    QVERIFY(f.scheduler.oddsTimerEnabled());
+    QVERIFY(f.sink.messages.isEmpty());
+
+    f.runEverySecond(at(22, 0));
+
+    const QStringList odds = f.opens("0B30");
+    // Race 1 until the 10:05 fetch (post + 15 minutes not reached), race 2 until 10:35.
+    QCOMPARE(odds.count(QStringLiteral("2015060544070301 @09:15:00")), 1);
+    QCOMPARE(odds.filter(QStringLiteral("2015060544070301")).size(), 6);
+    QCOMPARE(odds.filter(QStringLiteral("2015060544070301")).last(), QStringLiteral("2015060544070301 @10:05:00"));
+    QCOMPARE(odds.filter(QStringLiteral("2015060544070302")).size(), 9);
+    QCOMPARE(odds.last(), QStringLiteral("2015060544070302 @10:35:00"));
+
+    // Results every 10 minutes from the load, later than 09:20 and until 18:00.
+    const QStringList results = f.opens("0B12");
+    QCOMPARE(results.first(), QStringLiteral("20150605 @09:30:00"));
+    QCOMPARE(results.last(), QStringLiteral("20150605 @18:00:00"));
+    QCOMPARE(results.size(), 52);
+    // Changes every 5 minutes, later than 08:50, all evening.
+    const QStringList changes = f.opens("0B14");
+    QCOMPARE(changes.first(), QStringLiteral("20150605 @09:05:00"));
+    QCOMPARE(changes.last(), QStringLiteral("20150605 @22:00:00"));
+    QCOMPARE(changes.size(), 156);
+
+    QCOMPARE(f.sink.countdowns.last(), QStringLiteral("発走済み"));
+    QVERIFY(f.sink.countdowns.contains(QStringLiteral("00:59:59")));
+    QCOMPARE(f.sink.beeps, 0); // the scheduler's results fetches are silent
+}
+
+void TestScheduler::steppingFromEventToEventMatchesEverySecond()
+{
+    SchedulerFixture everySecond;
+    everySecond.scheduler.tick(everySecond.clock.now());
+    everySecond.scheduler.dayLoaded(everySecond.clock.now());
+    everySecond.runEverySecond(at(12, 0));
+
+    SchedulerFixture stepped;
+    stepped.scheduler.tick(stepped.clock.now());
+    stepped.scheduler.dayLoaded(stepped.clock.now());
+    int ticks = 0;
+    for (QDateTime next = stepped.scheduler.nextEvent(stepped.clock.now()); next <= at(12, 0);
+         next = stepped.scheduler.nextEvent(stepped.clock.now())) {
+        stepped.clock.set(next);
+        stepped.scheduler.tick(next);
+        ++ticks;
+    }
+
+    QCOMPARE(stepped.link.calls, everySecond.link.calls);
+    QVERIFY(ticks < 200);
+}
+
+void TestScheduler::slowTickCatchesUp()
+{
+    SchedulerFixture f;
+    f.scheduler.tick(f.clock.now());
+    f.scheduler.dayLoaded(f.clock.now());
+
+    f.clock.set(at(9, 40));
+    f.scheduler.tick(f.clock.now());
+
+    QCOMPARE(f.opens("0B30"),
+             QStringList({QStringLiteral("2015060544070301 @09:40:00"), QStringLiteral("2015060544070302 @09:40:00"),
+                          QStringLiteral("2015060544070301 @09:40:00"), QStringLiteral("2015060544070302 @09:40:00"),
+                          QStringLiteral("2015060544070301 @09:40:00"), QStringLiteral("2015060544070302 @09:40:00")}));
+    QCOMPARE(f.opens("0B14").size(), 8); // 09:05 ... 09:40
+    QCOMPARE(f.opens("0B12").size(), 2); // 09:30, 09:40
+}
+
+void TestScheduler::provisionalCardIsCheckedHourly()
+{
+    SchedulerFixture f;
+    f.clock.set(at(7, 30));
+    f.day.raceRecords = {raceRecord(1, "1400"), raceRecord(2, "1430", '1')};
+    f.day.provisional = true;
+    f.scheduler.tick(f.clock.now());
+    f.scheduler.dayLoaded(f.clock.now());
+
+    const QString message = oddsCheckMessage(OddsCheck::ProvisionalCard);
+    QCOMPARE(f.sink.messages, QStringList({message}));
+    QVERIFY(!f.scheduler.oddsTimerEnabled());
+
+    // Hourly from 08:30 to 17:30 the check runs again and refuses again.
+    f.runEverySecond(at(11, 0));
+    QCOMPARE(f.sink.messages.size(), 4);
+    QVERIFY(f.opens("0B30").isEmpty());
+
+    // Once the card is final, the next hourly check passes and odds follow.
+    f.day.provisional = false;
+    f.runEverySecond(at(19, 30));
+    QCOMPARE(f.sink.messages.size(), 4);
+    QVERIFY(f.scheduler.oddsTimerEnabled());
+    QCOMPARE(f.opens("0B30").first(), QStringLiteral("2015060544070301 @11:35:00"));
+    QCOMPARE(f.sink.beeps, 4);
+}
+
+void TestScheduler::otherDayArmsNothing()
+{
+    SchedulerFixture f;
+    f.day.day = "20150604";
+    f.scheduler.tick(f.clock.now());
+    f.scheduler.dayLoadStarted();
+    f.scheduler.dayLoaded(f.clock.now());
+
+    QVERIFY(!f.scheduler.resultsTimerEnabled());
+    QVERIFY(!f.scheduler.changeTimerEnabled());
+    QVERIFY(!f.scheduler.runOddsCheck(f.clock.now()));
+    QCOMPARE(f.sink.messages, QStringList({oddsCheckMessage(OddsCheck::NotToday)}));
+    f.runEverySecond(at(12, 0));
+    QVERIFY(f.link.calls.isEmpty());
+
+    f.day.day.clear();
+    QVERIFY(!f.scheduler.runOddsCheck(f.clock.now()));
+    QCOMPARE(f.sink.messages.last(), oddsCheckMessage(OddsCheck::NoRaceDay));
+}
+
+QTEST_GUILESS_MAIN(TestScheduler)
+#include "tst_scheduler.moc"
