@@ -23,6 +23,9 @@ const QString kOddsSpec = QStringLiteral("0B30");
 const QString kResultsSpec = QStringLiteral("0B12");
 const QString kChangesSpec = QStringLiteral("0B14");
 
+// The service's answer to an open while another read cycle is open.
+constexpr int kAlreadyOpen = -202;
+
 bool isOddsKind(QByteArrayView kind)
 {
     return kind == "O1" || kind == "O2" || kind == "O3" || kind == "O4" || kind == "O5" || kind == "O6"
@@ -85,30 +88,29 @@ bool Fetcher::fetchOdds(const QByteArrayList &entries)
         FetchEvent event;
         event.kind = FetchEvent::Kind::Odds;
         event.key = key;
+        int opened = 0;
         try {
-            const int opened = m_link.NVRTOpen(kOddsSpec, QString::fromLatin1(key));
+            opened = m_link.NVRTOpen(kOddsSpec, QString::fromLatin1(key));
             if (opened != 0) {
                 alert();
                 setStatus(label + QStringLiteral("R:") + nvResultMessage(QStringLiteral("NVRTOpen"), opened));
                 event.error = m_status;
                 logError(false);
-                closeOdds();
             } else {
                 ok = !readLoop(LoopKind::Odds, event).storeFailed;
-                closeOdds();
             }
+            closeOdds(opened, event);
         } catch (...) {
             setStatus({});
             pause();
-            m_link.NVClose();
+            if (opened != kAlreadyOpen)
+                m_link.NVClose();
             throw;
         }
-        if (event.error.isEmpty() && !m_status.isEmpty())
-            event.error = m_status; // a failed close
         if (ok)
             setStatus({});
         pause();
-        closeOdds();
+        closeOdds(opened, event);
         m_day.reloadLatest(entryRaceIndex(entry));
         m_sink.fetched(event);
         if (!ok)
@@ -131,8 +133,9 @@ bool Fetcher::fetchResults(bool silent)
     event.kind = FetchEvent::Kind::Results;
     event.key = raceDay;
     bool ok = true;
+    int opened = 0;
     try {
-        const int opened = m_link.NVRTOpen(kResultsSpec, QString::fromLatin1(raceDay));
+        opened = m_link.NVRTOpen(kResultsSpec, QString::fromLatin1(raceDay));
         if (opened != 0) {
             if (!silent)
                 m_sink.beep();
@@ -140,23 +143,21 @@ bool Fetcher::fetchResults(bool silent)
                       + nvResultMessage(QStringLiteral("NVRTOpen"), opened));
             event.error = m_status;
             logError(false);
-            closeResults(silent);
         } else {
             ok = !readLoop(LoopKind::Results, event).storeFailed;
-            closeResults(silent);
         }
+        closeResults(opened, silent, event);
     } catch (...) {
         setStatus({});
         pause();
-        m_link.NVClose();
+        if (opened != kAlreadyOpen)
+            m_link.NVClose();
         throw;
     }
-    if (event.error.isEmpty() && !m_status.isEmpty())
-        event.error = m_status;
     if (ok)
         setStatus({});
     pause();
-    closeResults(silent);
+    closeResults(opened, silent, event);
     m_day.reloadResults();
     m_sink.fetched(event);
     return ok;
@@ -174,8 +175,9 @@ bool Fetcher::fetchChanges()
     event.kind = FetchEvent::Kind::Changes;
     event.key = raceDay;
     bool ok = true;
+    int opened = 0;
     try {
-        const int opened = m_link.NVRTOpen(kChangesSpec, QString::fromLatin1(raceDay));
+        opened = m_link.NVRTOpen(kChangesSpec, QString::fromLatin1(raceDay));
         if (opened != 0) {
             alert();
             setStatus(shownRaceLabel() + QStringLiteral("R:開催速報データ取得エラー：")
@@ -187,15 +189,14 @@ bool Fetcher::fetchChanges()
     } catch (...) {
         setStatus({});
         pause();
-        m_link.NVClose();
+        if (opened != kAlreadyOpen)
+            m_link.NVClose();
         throw;
     }
     if (ok)
         setStatus({});
     pause();
-    closeChanges();
-    if (event.error.isEmpty() && !m_status.isEmpty())
-        event.error = m_status;
+    closeChanges(opened, event);
     if (ok) {
         try {
             event.postTimesChanged = applyChanges();
@@ -334,34 +335,46 @@ void Fetcher::handleChange(const QByteArray &record, FetchEvent &event)
         event.storedKinds.append(QStringLiteral("TC"));
 }
 
-int Fetcher::closeOdds()
+// After an open refused because another operation's read cycle is open, a
+// close would end that other cycle and lose its records, so there is none.
+void Fetcher::closeOdds(int opened, FetchEvent &event)
 {
+    if (opened == kAlreadyOpen)
+        return;
     const int code = m_link.NVClose();
     if (code != 0) {
         setStatus(nvResultMessage(QStringLiteral("NVClose"), code));
         logError(false);
+        if (event.error.isEmpty())
+            event.error = m_status;
     }
-    return code;
 }
 
-int Fetcher::closeResults(bool silent)
+void Fetcher::closeResults(int opened, bool silent, FetchEvent &event)
 {
+    if (opened == kAlreadyOpen)
+        return;
     const int code = m_link.NVClose();
     if (code != 0) {
         setStatus(nvResultMessage(QStringLiteral("NVClose"), code));
         logError(false);
+        if (event.error.isEmpty())
+            event.error = m_status;
     } else if (!silent) {
         m_sink.beep();
     }
-    return code;
 }
 
-int Fetcher::closeChanges()
+void Fetcher::closeChanges(int opened, FetchEvent &event)
 {
+    if (opened == kAlreadyOpen)
+        return;
     const int code = m_link.NVClose();
-    if (code != 0)
+    if (code != 0) {
         setStatus(nvResultMessage(QStringLiteral("JVClose"), code));
-    return code;
+        if (event.error.isEmpty())
+            event.error = m_status;
+    }
 }
 
 void Fetcher::setStatus(const QString &text)

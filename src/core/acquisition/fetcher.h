@@ -65,9 +65,9 @@ private:
     void handleResult(const QByteArray &record, FetchEvent &event);
     void handleChange(const QByteArray &record, FetchEvent &event);
 
-    int closeOdds();
-    int closeResults(bool silent);
-    int closeChanges();
+    void closeOdds(int opened, FetchEvent &event);
+    void closeResults(int opened, bool silent, FetchEvent &event);
+    void closeChanges(int opened, FetchEvent &event);
 
     void setStatus(const QString &text);
     void logError(bool stop);
