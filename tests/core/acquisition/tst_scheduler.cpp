@@ -66,6 +66,20 @@ public:
             scheduler.tick(clock.now());
         }
     }
+    // A collector driving its own clock: from one due moment to the next.
+    int runByEvents(const QDateTime &until)
+    {
+        int ticks = 0;
+        for (QDateTime next = scheduler.nextEvent(clock.now()); next.isValid() && next <= until;
+             next = scheduler.nextEvent(clock.now())) {
+            clock.set(next);
+            scheduler.tick(next);
+            ++ticks;
+        }
+        clock.set(until);
+        scheduler.tick(until);
+        return ticks;
+    }
     QStringList opens(const char *spec) const
     {
         QStringList found;
@@ -99,7 +113,7 @@ void TestScheduler::wholeDay()
     QVERIFY(f.scheduler.oddsTimerEnabled());
     QVERIFY(f.sink.messages.isEmpty());
 
-    f.runEverySecond(at(22, 0));
+    f.runByEvents(at(22, 0));
 
     const QStringList odds = f.opens("0B30");
     // Race 1 until the 10:05 fetch (post + 15 minutes not reached), race 2 until 10:35.
@@ -121,7 +135,6 @@ void TestScheduler::wholeDay()
     QCOMPARE(changes.size(), 156);
 
     QCOMPARE(f.sink.countdowns.last(), QStringLiteral("発走済み"));
-    QVERIFY(f.sink.countdowns.contains(QStringLiteral("00:59:59")));
     QCOMPARE(f.sink.beeps, 0); // the scheduler's results fetches are silent
 }
 
@@ -135,16 +148,11 @@ void TestScheduler::steppingFromEventToEventMatchesEverySecond()
     SchedulerFixture stepped;
     stepped.scheduler.tick(stepped.clock.now());
     stepped.scheduler.dayLoaded(stepped.clock.now());
-    int ticks = 0;
-    for (QDateTime next = stepped.scheduler.nextEvent(stepped.clock.now()); next <= at(12, 0);
-         next = stepped.scheduler.nextEvent(stepped.clock.now())) {
-        stepped.clock.set(next);
-        stepped.scheduler.tick(next);
-        ++ticks;
-    }
+    const int ticks = stepped.runByEvents(at(12, 0));
 
     QCOMPARE(stepped.link.calls, everySecond.link.calls);
     QVERIFY(ticks < 200);
+    QCOMPARE(everySecond.sink.countdowns.mid(0, 2), QStringList({QStringLiteral("01:00:00"), QStringLiteral("00:59:59")}));
 }
 
 void TestScheduler::slowTickCatchesUp()
@@ -184,7 +192,7 @@ void TestScheduler::provisionalCardIsCheckedHourly()
 
     // Once the card is final, the next hourly check passes and odds follow.
     f.day.provisional = false;
-    f.runEverySecond(at(19, 30));
+    f.runByEvents(at(19, 30));
     QCOMPARE(f.sink.messages.size(), 4);
     QVERIFY(f.scheduler.oddsTimerEnabled());
     QCOMPARE(f.opens("0B30").first(), QStringLiteral("2015060544070301 @11:35:00"));
