@@ -46,7 +46,6 @@ KekkaPage::KekkaPage(QWidget *parent) : QWidget(parent)
                 auto *label = new QLabel(box);
                 label->setObjectName(QStringLiteral("Kekka%1_%2_%3").arg(g + 1).arg(e + 1).arg(c + 1));
                 label->setFont(valueFont);
-                label->setMinimumWidth(c == 2 ? 80 : 56);
                 grid->addWidget(label, e + 1, c);
                 m_labels[g][e][c] = label;
             }

@@ -8,11 +8,10 @@
 #include "startup.h"
 #include "tmainform.h"
 
-#include "service/feedservice.h"
+#include "acquisition/nvlink.h"
 #include "shell/clock.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 
 #include <cstdio>
@@ -65,27 +64,16 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const QString feed = feedFolderOf(base);
-    const std::unique_ptr<Clock> clock = makeClock(*options, feed);
-    QString whyNot;
-    const std::unique_ptr<NvLink> nvlink = openFeedService(feed, *clock, &whyNot);
-    if (!nvlink) {
-        std::fprintf(stderr, "quorvex: %s\n", qPrintable(whyNot));
-        prompter.beep();
-        prompter.information(nullptr, QStringLiteral("地方競馬VANのホームページより【UmaConn】を入手し、"
-                                                     "インストールしてください。"));
-        if (const auto page = downloadPageOf(base))
-            QDesktopServices::openUrl(*page);
-        return 1;
-    }
-
-    installManual(base, QApplication::applicationDirPath());
-
+    const std::unique_ptr<Clock> clock = makeClock(*options, feedFolderOf(base));
     AppEnvironment env;
     env.baseFolder = base;
     env.clock = clock.get();
     env.prompter = &prompter;
+    const std::unique_ptr<NvLink> nvlink = openDataService(env);
+    if (!nvlink)
+        return 1;
     env.nvlink = nvlink.get();
+    installManual(base, QApplication::applicationDirPath());
 
     std::unique_ptr<ProgramWindows> windows;
     if (!guarded(prompter, nullptr, [&] { windows = std::make_unique<ProgramWindows>(env); }))

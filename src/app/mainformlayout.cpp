@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -130,8 +131,7 @@ void TMainForm::buildLayout()
     lv->addWidget(m_datList, 3);
     lv->addWidget(m_jikokuList, 2);
     lv->addWidget(m_panel8);
-    left->setMinimumWidth(130);
-    left->setMaximumWidth(220);
+    left->setMinimumWidth(150);
 
     // Right side: the race header above the tabs.
     auto *right = named(new QWidget(central), "RightPanel");
@@ -178,7 +178,11 @@ void TMainForm::buildLayout()
     m_pageControl1->addTab(analysis, QStringLiteral("分析諸表"));
     m_pageControl1->addTab(named(new QWidget, "GraphTab"), QStringLiteral("グラフ"));
     m_kekkaPage = new KekkaPage;
-    m_pageControl1->addTab(m_kekkaPage, QStringLiteral("結果"));
+    auto *kekkaScroll = named(new QScrollArea, "KekkaTab");
+    kekkaScroll->setWidget(m_kekkaPage);
+    kekkaScroll->setWidgetResizable(true);
+    kekkaScroll->setFrameShape(QFrame::NoFrame);
+    m_pageControl1->addTab(kekkaScroll, QStringLiteral("結果"));
     rv->addWidget(m_panel3);
     rv->addWidget(m_pageControl1, 1);
 
@@ -187,6 +191,7 @@ void TMainForm::buildLayout()
     split->addWidget(right);
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
+    split->setSizes({170, 830});
 
     outer->addWidget(row1);
     outer->addWidget(row2);

@@ -7,10 +7,14 @@
 #include "tjikeform.h"
 #include "tmainform.h"
 
+#include "prompter.h"
+
+#include "service/feedservice.h"
 #include "shell/clock.h"
 #include "shell/settingskeys.h"
 #include "shell/tinigt.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -127,6 +131,25 @@ std::optional<QUrl> downloadPageOf(const QString &baseFolder)
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return std::nullopt;
     return url;
+}
+
+std::unique_ptr<NvLink> openDataService(const AppEnvironment &env)
+{
+    QString whyNot;
+    std::unique_ptr<NvLink> service = openFeedService(feedFolderOf(env.baseFolder), *env.clock, &whyNot);
+    if (service)
+        return service;
+    qWarning("quorvex: %s", qPrintable(whyNot));
+    env.prompter->beep();
+    env.prompter->information(nullptr, QStringLiteral("地方競馬VANのホームページより【UmaConn】を入手し、"
+                                                      "インストールしてください。"));
+    if (const auto page = downloadPageOf(env.baseFolder)) {
+        if (env.openUrl)
+            env.openUrl(*page);
+        else
+            QDesktopServices::openUrl(*page);
+    }
+    return nullptr;
 }
 
 void installManual(const QString &baseFolder, const QString &programFolder)

@@ -11,7 +11,8 @@
 
 namespace quorvex {
 class Clock;
-}
+class NvLink;
+} // namespace quorvex
 
 namespace quorvex::app {
 
@@ -49,6 +50,12 @@ std::unique_ptr<Clock> makeClock(const StartOptions &options, const QString &fee
 // setting when it is a web address (http or https); anything else in the
 // settings file is not opened.
 std::optional<QUrl> downloadPageOf(const QString &baseFolder);
+
+// The presence check of the data service: the service of the configured
+// feed folder, or, when it cannot be created, null after the beep, the
+// message that asks for the service's client software and the opening of its
+// download page. env needs the base folder, the clock and the prompter.
+std::unique_ptr<NvLink> openDataService(const AppEnvironment &env);
 
 // Copies the user manual built beside the program into the base folder when
 // the base folder has none.
