@@ -165,6 +165,8 @@ void TMainForm::DateComboChange()
     m_panel8->hide();
     m_pageControl1->hide();
     setItems(m_datList, {});
+    if (m_windows.jike)
+        m_windows.jike->setRaceItems({});
     Q_EMIT dayLoading();
 
     Notice notice;

@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -65,6 +67,9 @@ TMainForm::TMainForm(const AppEnvironment &env, QWidget *parent)
     statusBar()->hide();
 
     m_view = new RaceView(m_env.baseFolder, *m_env.clock, this);
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_printer->setPageSize(QPageSize(QPageSize::A4));
+    m_printer->setPageOrientation(QPageLayout::Portrait);
     buildLayout();
     buildCommands();
     buildMenus();
@@ -160,6 +165,8 @@ void TMainForm::buildMenus()
     QAction *printerSetup = file->addAction(QStringLiteral("ﾌﾟﾘﾝﾀの設定(&R)..."));
     printerSetup->setObjectName(QStringLiteral("PrinterSetupItem"));
     m_commands.insert(printerSetup->objectName(), printerSetup);
+    connect(printerSetup, &QAction::triggered, this,
+            [this] { runGuarded([this] { PrinterSetupClick(); }); });
     file->addSeparator();
     QAction *quit = file->addAction(QStringLiteral("終了(&X)"));
     quit->setObjectName(QStringLiteral("ExitItem"));
@@ -296,6 +303,14 @@ void TMainForm::AboutClick()
 {
     if (m_windows.about)
         m_windows.about->exec();
+}
+
+void TMainForm::PrinterSetupClick()
+{
+    QPrintDialog dialog(m_printer.get(), this);
+    dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
+    dialog.setOptions({});
+    dialog.exec();
 }
 
 void TMainForm::DataGetBtnClick()

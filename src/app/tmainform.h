@@ -14,6 +14,7 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QPrinter;
 class QSpinBox;
 class QTabWidget;
 class QTableView;
@@ -72,6 +73,8 @@ public:
     QAction *command(const QString &objectName) const;
     // The download status text of the left panel.
     QLabel *statusText() const { return m_dlStatusLabel; }
+    // The printer the race card is printed on (A4, portrait).
+    QPrinter &printer() { return *m_printer; }
 
     // Handlers of the visible controls (public so that other windows and the
     // tests can run them exactly as a click does).
@@ -88,6 +91,7 @@ public:
     void HelpManualClick();
     void OpenSettingsClick();
     void AboutClick();
+    void PrinterSetupClick();
     void DataGetBtnClick();
     void CountdownTimerTimer();
 
@@ -129,6 +133,7 @@ private:
     RaceView *m_view = nullptr;
     RaceCardModel *m_cardModel = nullptr;
     SecondaryWindows m_windows;
+    std::unique_ptr<QPrinter> m_printer;
     bool m_shownOnce = false;
 
     // Tool bar rows.

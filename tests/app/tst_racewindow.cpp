@@ -272,6 +272,8 @@ private Q_SLOTS:
 
     void missingRaceDayFile()
     {
+        chooseDay(0);
+        QCOMPARE(m_windows->jikeForm()->raceList()->count(), 3);
         QFile::rename(m_home.path() + QStringLiteral("/Data/2015年06月04日.nvRA"),
                       m_home.path() + QStringLiteral("/moved.nvRA"));
         chooseDay(1);
@@ -280,7 +282,9 @@ private Q_SLOTS:
         QCOMPARE(m_prompter.take(),
                  QStringList({QStringLiteral("beep"), QStringLiteral("info:データ作成が未完了のようです。")}));
         QVERIFY(items("DatList").isEmpty());
+        QCOMPARE(m_windows->jikeForm()->raceList()->count(), 0);
         QVERIFY(child<QComboBox>("DateCombo")->isEnabled());
+        QVERIFY(child<QWidget>("PageControl1")->isHidden());
     }
 
     void countdownToThePost()
