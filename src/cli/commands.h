@@ -50,6 +50,8 @@ struct Command {
 
 // The race-day views: days, races, show header / snapshots / payouts.
 QList<Command> raceViewCommands();
+// The data acquisition: import, fetch odds/results/changes, collect.
+QList<Command> acquireCommands();
 
 // --- helpers shared by the commands --------------------------------------
 

@@ -23,6 +23,7 @@ QList<Command> allCommands()
 {
     QList<Command> commands;
     commands += raceViewCommands();
+    commands += acquireCommands();
     return commands;
 }
 

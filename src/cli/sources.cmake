@@ -1,4 +1,5 @@
 add_executable(quorvex-cli
+  ${CMAKE_CURRENT_LIST_DIR}/acquire_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cliutil.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands.h
   ${CMAKE_CURRENT_LIST_DIR}/main.cpp

@@ -9,4 +9,6 @@ target_sources(quorvex-core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/importer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scheduler.h
   ${CMAKE_CURRENT_LIST_DIR}/scheduler.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/raceviewday.h
+  ${CMAKE_CURRENT_LIST_DIR}/raceviewday.cpp
 )

@@ -1,0 +1,419 @@
+// quorvex-cli import / fetch / collect: the setup-data import, one real-time
+// fetch now, and the headless collector that runs the automatic schedule.
+
+#include "commands.h"
+
+#include "acquisition/fetcher.h"
+#include "acquisition/importer.h"
+#include "acquisition/raceviewday.h"
+#include "acquisition/schedule.h"
+#include "acquisition/scheduler.h"
+#include "service/feedservice.h"
+#include "shell/clock.h"
+#include "shell/errorlog.h"
+#include "shell/tinigt.h"
+#include "store/datafolder.h"
+#include "store/recordstore.h"
+#include "vocabulary/record.h"
+#include "vocabulary/resultmessages.h"
+#include "vocabulary/texthelpers.h"
+
+#include <QDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace quorvex::cli {
+
+namespace {
+
+// The value of "--name value" given after the command, else before it.
+QString optionValue(const Context &context, QStringList &args, const QString &name)
+{
+    const QString flag = QStringLiteral("--") + name;
+    const qsizetype at = args.indexOf(flag);
+    if (at >= 0) {
+        if (at + 1 >= args.size())
+            throw CliError(QStringLiteral("%1 には値が必要です").arg(flag));
+        const QString value = args.at(at + 1);
+        args.remove(at, 2);
+        return value;
+    }
+    return context.options.value(name);
+}
+
+// The feed folder: --feed, else the setting DataService/Feed (relative to the
+// base folder), else <base>/Feed.
+QString feedFolder(const Context &context, QStringList &args)
+{
+    const QString given = optionValue(context, args, QStringLiteral("feed"));
+    if (!given.isEmpty())
+        return QDir::cleanPath(QDir::current().absoluteFilePath(given));
+    const QString setting = TIniGT(TIniGT::pathIn(context.home)).read(kDataServiceFeed).trimmed();
+    if (setting.isEmpty())
+        return context.home + QStringLiteral("/Feed");
+    return QDir::cleanPath(QDir(context.home).absoluteFilePath(setting));
+}
+
+std::unique_ptr<NvLink> openService(const Context &context, const QString &folder, const Clock &clock)
+{
+    QString whyNot;
+    std::unique_ptr<NvLink> link = openFeedService(folder, clock, &whyNot);
+    if (!link)
+        throw CliError(whyNot);
+    const int code = link->NVInit(TIniGT(TIniGT::pathIn(context.home)).read(kDataServiceSoftwareId));
+    if (code != 0)
+        throw CliError(QStringLiteral("NVInitエラー：") + nvResultMessage(QStringLiteral("NVInit"), code));
+    return link;
+}
+
+void noExtraArguments(const QStringList &args, qsizetype allowed)
+{
+    if (args.size() > allowed)
+        throw CliError(QStringLiteral("不明な引数です: %1").arg(args.at(allowed)));
+}
+
+// --- import -----------------------------------------------------------------
+
+class TerminalImport final : public ImportObserver
+{
+public:
+    explicit TerminalImport(Context &context) : m_context(context), m_terminal(isatty(fileno(stderr)) != 0) {}
+
+    void progressText(const QString &text) override
+    {
+        m_phase = text;
+        draw();
+    }
+    void downloadBar(int value, int maximum) override
+    {
+        m_download = {value, maximum};
+        draw();
+    }
+    void readBar(int value, int maximum) override
+    {
+        m_read = {value, maximum};
+        draw();
+    }
+    void message(const QString &text) override
+    {
+        endLine();
+        m_context.out << text << Qt::endl;
+    }
+    void failed(const QString &text) override
+    {
+        endLine();
+        m_context.err << text << Qt::endl;
+        m_failed = true;
+    }
+    void endLine()
+    {
+        if (m_drawn)
+            m_context.err << Qt::endl;
+        m_drawn = false;
+    }
+    bool hasFailed() const { return m_failed; }
+
+private:
+    static QString bar(QPair<int, int> at)
+    {
+        constexpr int kWidth = 20;
+        const int filled = at.second > 0 ? std::clamp(at.first * kWidth / at.second, 0, kWidth) : 0;
+        return QLatin1Char('[') + QString(filled, QLatin1Char('#')) + QString(kWidth - filled, QLatin1Char('.'))
+               + QStringLiteral("] %1/%2").arg(at.first).arg(at.second);
+    }
+    // On a terminal one line redrawn in place; elsewhere (a log, a pipe) one
+    // line per phase text.
+    void draw()
+    {
+        if (!m_terminal) {
+            if (m_phase != m_printed) {
+                m_context.err << m_phase << Qt::endl;
+                m_printed = m_phase;
+            }
+            return;
+        }
+        m_context.err << "\rダウンロード " << bar(m_download) << "  読込み " << bar(m_read) << "  " << m_phase
+                      << "\x1b[K";
+        m_context.err.flush();
+        m_drawn = true;
+    }
+
+    Context &m_context;
+    bool m_terminal;
+    QString m_phase;
+    QString m_printed;
+    QPair<int, int> m_download{0, 0};
+    QPair<int, int> m_read{0, 0};
+    bool m_drawn = false;
+    bool m_failed = false;
+};
+
+int runImport(Context &context, const QStringList &arguments)
+{
+    QStringList args = arguments;
+    const QString folder = feedFolder(context, args);
+    const QString from = optionValue(context, args, QStringLiteral("from"));
+    noExtraArguments(args, 0);
+
+    const TIniGT settings(TIniGT::pathIn(context.home));
+    QDateTime fromTime = importFromTime(settings, context.clock.now());
+    if (!from.isEmpty()) {
+        fromTime = QDateTime::fromString(from, Qt::ISODate);
+        if (!fromTime.isValid())
+            fromTime = QDateTime(QDate::fromString(from, Qt::ISODate), QTime(0, 0));
+        if (!fromTime.isValid())
+            throw CliError(QStringLiteral("--from は YYYY-MM-DD[THH:MM:SS] で指定してください: %1").arg(from));
+    }
+
+    DataFolder data(context.home);
+    data.ensureFolders();
+    RecordStore store(data);
+    std::unique_ptr<NvLink> link = openService(context, folder, context.clock);
+    CancelFlag cancel;
+    TerminalImport observer(context);
+    SetupImport import(*link, store, settings, cancel, observer);
+
+    context.out << importStartMessage(fromTime) << Qt::endl;
+    SetupImport::State state = import.start(fromTime);
+    while (state == SetupImport::State::Downloading)
+        state = import.pollDownload();
+    observer.endLine();
+
+    const SetupImport::Summary &summary = import.summary();
+    context.out << "files\t" << summary.filesRead << '/' << summary.filesToRead << '\n';
+    for (const char *kind : {"RA", "SE", "HR"})
+        context.out << kind << '\t' << summary.stored.value(QLatin1String(kind)) << '\n';
+    context.out << "dropped\t" << summary.dropped << '\n';
+    if (!summary.lastTime.isEmpty())
+        context.out << "LastTime\t" << summary.lastTime << '\n';
+    context.out.flush();
+    const bool nothingNew = summary.filesToRead == 0 && !observer.hasFailed();
+    return summary.complete || nothingNew ? 0 : 1;
+}
+
+// --- fetch and collect ------------------------------------------------------
+
+// One line per fetch: clock time, fetch, race key or day, what was stored or
+// the error.
+class TerminalFetchSink final : public AcquisitionSink
+{
+public:
+    TerminalFetchSink(Context &context, const Clock &clock) : m_context(context), m_clock(clock) {}
+
+    void message(const QString &text) override
+    {
+        m_context.err << text << Qt::endl;
+    }
+    void fetched(const FetchEvent &event) override
+    {
+        static const char *const kNames[] = {"odds", "results", "changes"};
+        QString what;
+        if (!event.error.isEmpty()) {
+            what = QStringLiteral("エラー: ") + event.error;
+            ++m_errors;
+        } else if (event.stored > 0) {
+            what = QStringLiteral("stored %1 %2").arg(event.stored).arg(event.storedKinds.join(QLatin1Char(',')));
+        } else {
+            what = QStringLiteral("nothing new");
+        }
+        what += QStringLiteral(" (read %1)").arg(event.read);
+        if (event.kind == FetchEvent::Kind::Changes)
+            what += QStringLiteral(" post times %1").arg(event.postTimesChanged);
+        m_context.out << m_clock.now().toString(QStringLiteral("HH:mm:ss")) << '\t' << kNames[int(event.kind)]
+                      << '\t' << QString::fromLatin1(event.key) << '\t' << what << Qt::endl;
+        ++m_fetches;
+    }
+    int errors() const { return m_errors; }
+    int fetches() const { return m_fetches; }
+
+private:
+    Context &m_context;
+    const Clock &m_clock;
+    int m_errors = 0;
+    int m_fetches = 0;
+};
+
+// The pieces of one acquisition run over a loaded race day.
+struct Session
+{
+    Session(Context &context, const QString &folder, const Clock &clock)
+        : settings(TIniGT::pathIn(context.home)), data(context.home), store(data), log(context.home, clock),
+          view(context.home, clock), day(view), sink(context, clock)
+    {
+        data.ensureFolders();
+        link = openService(context, folder, clock);
+        log.writeStart();
+        fetcher = std::make_unique<Fetcher>(*link, store, settings, log, day, sink, cancel);
+    }
+
+    void load(const QString &dayArgument)
+    {
+        view.BuildDayList();
+        const Notice notice = view.LoadDay(dayNameArgument(dayArgument));
+        if (!view.isDayLoaded() || view.racesLoaded() < 1)
+            throw CliError(notice ? notice.text : QStringLiteral("データ作成が未完了のようです。"));
+    }
+
+    TIniGT settings;
+    DataFolder data;
+    RecordStore store;
+    ErrorLog log;
+    RaceView view;
+    RaceViewDay day;
+    TerminalFetchSink sink;
+    CancelFlag cancel;
+    std::unique_ptr<NvLink> link;
+    std::unique_ptr<Fetcher> fetcher;
+};
+
+QByteArray entryFor(const RaceView &view, const QString &race)
+{
+    int index = -1;
+    if (race.startsWith(QLatin1Char('#'))) {
+        bool ok = false;
+        index = race.mid(1).toInt(&ok);
+        if (!ok || index < 0 || index >= view.racesLoaded())
+            index = -1;
+    } else {
+        for (int i = 0; i < view.racesLoaded() && index < 0; ++i) {
+            if (view.raceKey4(i) == race.toLatin1())
+                index = i;
+        }
+    }
+    if (index < 0)
+        throw CliError(QStringLiteral("レースが見つかりません: %1").arg(race));
+    const QByteArray i = QByteArray::number(index).rightJustified(2, ' ');
+    return view.raceKey(index) + i + i;
+}
+
+int runFetch(Context &context, const QStringList &arguments, FetchEvent::Kind kind)
+{
+    QStringList args = arguments;
+    const QString folder = feedFolder(context, args);
+    if (args.isEmpty())
+        throw CliError(QStringLiteral("DAY を指定してください"));
+    if (kind != FetchEvent::Kind::Odds)
+        noExtraArguments(args, 1);
+
+    Session session(context, folder, context.clock);
+    session.load(args.first());
+    bool ok = true;
+    switch (kind) {
+    case FetchEvent::Kind::Odds: {
+        QByteArrayList entries;
+        for (const QString &race : args.mid(1))
+            entries << entryFor(session.view, race);
+        if (args.size() == 1)
+            entries = buildOddsFetchList(context.clock.now(), session.day.races());
+        if (entries.isEmpty())
+            context.err << "オッズを取得するレースがありません。" << Qt::endl;
+        ok = session.fetcher->fetchOdds(entries);
+        break;
+    }
+    case FetchEvent::Kind::Results:
+        ok = session.fetcher->fetchResults(false);
+        break;
+    case FetchEvent::Kind::Changes:
+        ok = session.fetcher->fetchChanges();
+        break;
+    }
+    return ok && session.sink.errors() == 0 ? 0 : 1;
+}
+
+// The last post time of the day plus 15 minutes, from the races as they
+// stand (post-time changes included).
+QDateTime collectEnd(const RaceViewDay &day)
+{
+    QByteArray last;
+    QDate date;
+    for (const QByteArray &race : day.races()) {
+        const QByteArray post = field(race, 874, 4).toByteArray();
+        if (isBlank(post) || post == "0000")
+            continue;
+        last = std::max(last, post);
+        date = QDate::fromString(QString::fromLatin1(field(race, 12, 8)), QStringLiteral("yyyyMMdd"));
+    }
+    if (last.isEmpty() || !date.isValid())
+        return {};
+    const int minutes = fieldInt(last, 1, 2) * 60 + fieldInt(last, 3, 2) + kOddsCoverAfterPostMinutes;
+    return QDateTime(date, QTime(0, 0)).addSecs(qint64(minutes) * 60);
+}
+
+int runCollect(Context &context, const QStringList &arguments)
+{
+    QStringList args = arguments;
+    const QString folder = feedFolder(context, args);
+    const QString speed = optionValue(context, args, QStringLiteral("speed"));
+    noExtraArguments(args, 1);
+
+    // "max" steps a clock of its own from one due moment to the next; a number
+    // runs the clock that many times faster than real time.
+    const QDateTime start = context.clock.now();
+    const bool stepping = speed == QLatin1String("max");
+    double factor = 1.0;
+    if (!speed.isEmpty() && !stepping) {
+        bool ok = false;
+        factor = speed.toDouble(&ok);
+        if (!ok || !(factor > 0) || !std::isfinite(factor))
+            throw CliError(QStringLiteral("--speed は正の数か max で指定してください: %1").arg(speed));
+    }
+    FixedClock steppedClock(start);
+    AcceleratedClock runningClock(start, factor);
+    const Clock &clock = stepping ? static_cast<const Clock &>(steppedClock) : runningClock;
+
+    Session session(context, folder, clock);
+    session.load(args.isEmpty() ? start.date().toString(QStringLiteral("yyyyMMdd")) : args.first());
+    if (!isRaceDayToday(session.day.raceDay(), clock.now()))
+        throw CliError(oddsCheckMessage(OddsCheck::NotToday));
+
+    FetchScheduler scheduler(session.settings, session.day, *session.fetcher, session.sink);
+    scheduler.tick(clock.now());
+    scheduler.dayLoaded(clock.now());
+    context.out << "collect " << QString::fromLatin1(session.day.raceDay()) << " from "
+                << clock.now().toString(QStringLiteral("HH:mm:ss")) << " until "
+                << collectEnd(session.day).toString(QStringLiteral("HH:mm:ss")) << Qt::endl;
+
+    for (;;) {
+        const QDateTime end = collectEnd(session.day);
+        const QDateTime now = clock.now();
+        if (!end.isValid() || now >= end)
+            break;
+        const QDateTime next = scheduler.nextEvent(now);
+        const QDateTime target = next.isValid() ? std::min(next, end) : end;
+        if (stepping) {
+            steppedClock.set(target);
+        } else {
+            const qint64 realMs = qint64(double(now.msecsTo(target)) / factor);
+            QThread::msleep(ulong(std::clamp<qint64>(realMs, 1, 1000)));
+        }
+        scheduler.tick(clock.now());
+    }
+    // The last race's results come in after its post: fetch them once more.
+    session.fetcher->fetchResults(true);
+    context.out << "collected: " << session.sink.fetches() << " fetches, " << session.sink.errors() << " errors"
+                << Qt::endl;
+    return session.sink.errors() == 0 ? 0 : 1;
+}
+
+} // namespace
+
+QList<Command> acquireCommands()
+{
+    return {
+        {QStringLiteral("import"), QStringLiteral("[--from YYYY-MM-DD[THH:MM:SS]] [--feed DIR]"), runImport},
+        {QStringLiteral("fetch odds"), QStringLiteral("DAY [RACE...] [--feed DIR]"),
+         [](Context &c, const QStringList &a) { return runFetch(c, a, FetchEvent::Kind::Odds); }},
+        {QStringLiteral("fetch results"), QStringLiteral("DAY [--feed DIR]"),
+         [](Context &c, const QStringList &a) { return runFetch(c, a, FetchEvent::Kind::Results); }},
+        {QStringLiteral("fetch changes"), QStringLiteral("DAY [--feed DIR]"),
+         [](Context &c, const QStringList &a) { return runFetch(c, a, FetchEvent::Kind::Changes); }},
+        {QStringLiteral("collect"), QStringLiteral("[DAY] [--speed N|max] [--feed DIR]"), runCollect},
+    };
+}
+
+} // namespace quorvex::cli
