@@ -1,12 +1,14 @@
 // Turns the user guide (HTML) into the manual "Quorvex.pdf" opened from the
-// Help menu:  quorvex-guide <guide.html> <out.pdf>
-// Images referenced by the guide are looked up beside it.
+// Help menu:
+//   quorvex-guide <guide.html> <out.pdf> [<name>=<image file> ...]
+// Each <name>=<file> pair supplies the picture an <img src="<name>"> shows.
 
 #include "fonts.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -21,8 +23,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     const QStringList args = QGuiApplication::arguments();
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: quorvex-guide <guide.html> <out.pdf>\n");
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: quorvex-guide <guide.html> <out.pdf> [<name>=<image file> ...]\n");
         return 2;
     }
     QFile in(args.at(1));
@@ -40,6 +42,15 @@ int main(int argc, char **argv)
     QFont font(quorvex::app::proportionalGothic());
     font.setPointSizeF(10.5);
     document.setDefaultFont(font);
+    for (qsizetype i = 3; i < args.size(); ++i) {
+        const qsizetype eq = args.at(i).indexOf(QLatin1Char('='));
+        const QImage image(eq > 0 ? args.at(i).mid(eq + 1) : QString());
+        if (image.isNull()) {
+            std::fprintf(stderr, "quorvex-guide: cannot read the picture of %s\n", qPrintable(args.at(i)));
+            return 1;
+        }
+        document.addResource(QTextDocument::ImageResource, QUrl(args.at(i).left(eq)), image);
+    }
     document.setHtml(QString::fromUtf8(in.readAll()));
 
     QPdfWriter writer(args.at(2));

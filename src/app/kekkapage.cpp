@@ -19,10 +19,10 @@ const std::array<QString, KekkaPage::kGroups> &headings()
     return texts;
 }
 
-// Where each group sits on the page (row, column): the three-entry types
-// across the top, the long lists below them.
+// Where each group sits on the page (row, column): the types filled together
+// (単勝, 枠連, 馬連) across the top, the longer lists below them.
 constexpr std::array<std::array<int, 2>, KekkaPage::kGroups> kPlaces{{
-    {0, 0}, {1, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 2}, {0, 3}, {1, 3}, {0, 4},
+    {0, 0}, {1, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2},
 }};
 
 } // namespace
@@ -53,7 +53,8 @@ KekkaPage::KekkaPage(QWidget *parent) : QWidget(parent)
         grid->setRowStretch(kEntries[g] + 1, 1);
         page->addWidget(box, kPlaces[g][0], kPlaces[g][1]);
     }
-    page->setRowStretch(2, 1);
+    page->setRowStretch(3, 1);
+    page->setColumnStretch(3, 1);
 }
 
 void KekkaPage::clear()

@@ -31,6 +31,18 @@ W *named(W *widget, const char *name)
     return widget;
 }
 
+// The race stepper: its value is the race list index; it shows the item's
+// place in the list, counted from 1.
+class RaceStepper final : public QSpinBox
+{
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QString textFromValue(int value) const override { return QString::number(value + 1); }
+    int valueFromText(const QString &text) const override { return text.toInt() - 1; }
+};
+
 QLabel *boxedLabel(QWidget *parent, const char *name, int minWidth)
 {
     auto *label = named(new QLabel(parent), name);
@@ -91,9 +103,10 @@ void TMainForm::buildLayout()
     m_raceLabel = boxedLabel(row2, "RaceLabel", 40);
     m_raceLabel->setFont(gothicPixelFont(16, true));
     m_raceLabel->setAutoFillBackground(true);
-    m_upDown1 = named(new QSpinBox(row2), "UpDown1");
+    m_upDown1 = named(new RaceStepper(row2), "UpDown1");
     m_upDown1->setRange(0, 0);
     m_upDown1->setWrapping(false);
+    m_upDown1->setFixedWidth(56);
     m_seiRecLabel = boxedLabel(row2, "SeiRecLabel", 80);
     m_seiRecLabel->setAutoFillBackground(true);
     m_seiRecLabel->hide();

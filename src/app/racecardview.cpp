@@ -106,14 +106,16 @@ void RaceCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->fillRect(r, cell->background ? toQColor(*cell->background)
                                           : option.palette.color(QPalette::ToolTipBase));
 
-    // Lines without a fixed top follow each other, one text height apart.
+    // Lines without a fixed top follow each other, one text height apart. The
+    // text height is the font's pixel size, as the grid's Gothic face has no
+    // extra leading; three lines then fit the 37-pixel row.
     std::map<int, int> autoTop;
     int next = 1;
     for (int line = 1; line <= 3; ++line) {
         autoTop[line] = next;
         for (const CardText &t : cell->texts) {
             if (t.line == line && t.top < 0) {
-                next += QFontMetrics(gothicPixelFont(pixelSize(t.size), t.bold)).height();
+                next += pixelSize(t.size);
                 break;
             }
         }
