@@ -52,6 +52,8 @@ struct Command {
 QList<Command> raceViewCommands();
 // The data acquisition: import, fetch odds/results/changes, collect.
 QList<Command> acquireCommands();
+// The odds model views: show racecard, show model, show extremes.
+QList<Command> modelCommands();
 
 // --- helpers shared by the commands --------------------------------------
 

@@ -24,6 +24,7 @@ QList<Command> allCommands()
     QList<Command> commands;
     commands += raceViewCommands();
     commands += acquireCommands();
+    commands += modelCommands();
     return commands;
 }
 

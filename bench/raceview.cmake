@@ -1,0 +1,3 @@
+add_executable(bench_raceview_selectrace ${CMAKE_CURRENT_LIST_DIR}/raceview_selectrace.cpp)
+target_include_directories(bench_raceview_selectrace PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(bench_raceview_selectrace PRIVATE quorvex-core benchmark::benchmark)

@@ -1,0 +1,67 @@
+// show racecard, show model, show extremes: the odds model of the race shown
+// and the race card painted from it.
+
+#include "commands.h"
+
+#include "presentation/modelviews.h"
+#include "presentation/racecard.h"
+#include "vocabulary/record.h"
+
+#include <algorithm>
+#include <span>
+
+namespace quorvex::cli {
+
+namespace {
+
+int finish(Context &context, const ShownRace &shown, const Table &table)
+{
+    printTable(context, table);
+    if (!shown.warning.isEmpty())
+        context.err << shown.warning << Qt::endl;
+    return 0;
+}
+
+// The race's field size N from its race record (the card has N rows).
+int runnersOf(const RaceSlot &slot)
+{
+    return std::clamp(fieldInt(slot.race, 882, 2), 0, kMaxHorses);
+}
+
+int runRaceCard(Context &context, const QStringList &args)
+{
+    const ShownRace shown = openRace(context, args);
+    const RaceView &view = *shown.view;
+    const RaceSlot &slot = view.slot(shown.index);
+    const RaceCard card = buildRaceCard(
+        std::span<const QByteArray>(slot.runners.data(), size_t(runnersOf(slot))),
+        field(slot.race, 20, 2), slot.selected, slot.latest, view.trifectaColumnVisible());
+    return finish(context, shown, raceCardTable(card));
+}
+
+int runModel(Context &context, const QStringList &args)
+{
+    const ShownRace shown = openRace(context, args);
+    const RaceSlot &slot = shown.view->slot(shown.index);
+    return finish(context, shown, oddsModelTable(slot.selected, slot.latest, runnersOf(slot)));
+}
+
+int runExtremes(Context &context, const QStringList &args)
+{
+    const ShownRace shown = openRace(context, args);
+    const RaceSlot &slot = shown.view->slot(shown.index);
+    return finish(context, shown, seriesExtremesTable(slot.extremes, runnersOf(slot)));
+}
+
+} // namespace
+
+QList<Command> modelCommands()
+{
+    return {
+        {QStringLiteral("show racecard"), QStringLiteral("DAY RACE [--time HH:MM]"), runRaceCard},
+        {QStringLiteral("show model"), QStringLiteral("DAY RACE [--time HH:MM]"), runModel},
+        {QStringLiteral("show extremes"), QStringLiteral("DAY RACE [--time HH:MM]"), runExtremes},
+    };
+}
+
+} // namespace quorvex::cli
