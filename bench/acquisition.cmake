@@ -1,0 +1,4 @@
+add_executable(bench_acquisition_fetch ${CMAKE_CURRENT_LIST_DIR}/acquisition_fetch.cpp)
+target_link_libraries(bench_acquisition_fetch PRIVATE quorvex-core benchmark::benchmark)
+target_compile_definitions(bench_acquisition_fetch PRIVATE QUORVEX_SIM="$<TARGET_FILE:quorvex-sim>")
+add_dependencies(bench_acquisition_fetch quorvex-sim)

@@ -1,0 +1,216 @@
+// One scheduled odds fetch of every race of a three-venue day late in the day
+// (trifecta fetched, every race with a morning's snapshots already stored),
+// per race, against only reading the same records from the data service in
+// the same run. Prints the ratio. Not a test: nothing here asserts a time.
+//
+// The day comes from quorvex-sim; the store is brought to the moment before
+// the measured fetch by running the automatic schedule on a stepped clock.
+
+#include "acquisition/fetcher.h"
+#include "acquisition/importer.h"
+#include "acquisition/raceviewday.h"
+#include "acquisition/schedule.h"
+#include "acquisition/scheduler.h"
+#include "raceview/raceview.h"
+#include "service/feedservice.h"
+#include "shell/clock.h"
+#include "shell/errorlog.h"
+#include "shell/tinigt.h"
+#include "store/datafolder.h"
+#include "store/recordstore.h"
+#include "vocabulary/record.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+using namespace quorvex;
+
+namespace {
+
+const char *const kDay = "20150605";
+
+class DayAtTheFetch
+{
+public:
+    DayAtTheFetch()
+    {
+        feed = dir.filePath(QStringLiteral("feed"));
+        home = dir.filePath(QStringLiteral("home"));
+        QProcess sim;
+        sim.start(QStringLiteral(QUORVEX_SIM),
+                  {QStringLiteral("--out"), feed, QStringLiteral("--day"), QStringLiteral("2015-06-05"),
+                   QStringLiteral("--seed"), QStringLiteral("11"), QStringLiteral("--venues"),
+                   QStringLiteral("44,45,30"), QStringLiteral("--races"), QStringLiteral("10")});
+        if (!sim.waitForFinished(300000) || sim.exitCode() != 0)
+            throw std::runtime_error("quorvex-sim failed");
+
+        link = openFeedService(feed, clock);
+        link->NVInit(QStringLiteral("QUORVEX1"));
+        folder.ensureFolders();
+        fetcher = std::make_unique<Fetcher>(*link, store, settings, log, day, sink, cancel);
+
+        CancelFlag importCancel;
+        ImportObserver quiet;
+        clock.set(QDateTime(QDate(2015, 6, 5), QTime(8, 0)));
+        SetupImport import(*link, store, settings, importCancel, quiet);
+        for (auto state = import.start(clock.now().addDays(-2)); state == SetupImport::State::Downloading;)
+            state = import.pollDownload();
+
+        view.LoadDay(DataFolder::dayName(kDay));
+        // The last scheduled time before the day's first post: every race is listed.
+        QByteArray firstPost = "9999";
+        for (const QByteArray &race : day.races())
+            firstPost = std::min(firstPost, field(race, 874, 4).toByteArray());
+        QTime at(9, 15);
+        while (at.addSecs(600) < QTime(fieldInt(firstPost, 1, 2), fieldInt(firstPost, 3, 2)))
+            at = at.addSecs(600);
+        fetchAt = QDateTime(QDate(2015, 6, 5), at);
+
+        // The morning's fetches, as the collector runs them.
+        clock.set(QDateTime(QDate(2015, 6, 5), QTime(9, 0)));
+        FetchScheduler scheduler(settings, day, *fetcher, sink);
+        scheduler.tick(clock.now());
+        scheduler.dayLoaded(clock.now());
+        for (QDateTime next = scheduler.nextEvent(clock.now()); next.isValid() && next < fetchAt;
+             next = scheduler.nextEvent(clock.now())) {
+            clock.set(next);
+            scheduler.tick(next);
+        }
+        clock.set(fetchAt);
+        entries = buildOddsFetchList(fetchAt, day.races());
+
+        QDirIterator it(folder.raceDayFolder(kDay), QDir::Files);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            sizes[path] = QFileInfo(path).size();
+        }
+    }
+
+    // Back to the files as they stood before the measured fetch. The fetch
+    // only appends new snapshots, so cutting each file to its size undoes it.
+    void restore()
+    {
+        QDirIterator it(folder.raceDayFolder(kDay), QDir::Files);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const auto known = sizes.find(path);
+            if (known == sizes.end())
+                QFile::remove(path);
+            else
+                QFile::resize(path, known->second);
+        }
+    }
+
+    QTemporaryDir dir;
+    QString feed;
+    QString home;
+    FixedClock clock{QDateTime(QDate(2015, 6, 5), QTime(8, 0))};
+    std::unique_ptr<NvLink> link;
+    DataFolder folder{dir.filePath(QStringLiteral("home"))};
+    RecordStore store{folder};
+    TIniGT settings{TIniGT::pathIn(dir.filePath(QStringLiteral("home")))};
+    ErrorLog log{dir.filePath(QStringLiteral("home")), clock};
+    RaceView view{dir.filePath(QStringLiteral("home")), clock};
+    RaceViewDay day{view};
+    AcquisitionSink sink;
+    CancelFlag cancel;
+    std::unique_ptr<Fetcher> fetcher;
+    QDateTime fetchAt;
+    QByteArrayList entries;
+    std::map<QString, qint64> sizes;
+};
+
+DayAtTheFetch &theDay()
+{
+    static DayAtTheFetch day;
+    return day;
+}
+
+void scheduledFetch(benchmark::State &state)
+{
+    DayAtTheFetch &d = theDay();
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.restore();
+        state.ResumeTiming();
+        d.fetcher->fetchOdds(d.entries);
+        state.PauseTiming();
+        for (const auto &[path, size] : d.sizes)
+            bytes += QFileInfo(path).size() - size;
+        state.ResumeTiming();
+    }
+    state.counters["races"] = double(d.entries.size());
+    state.counters["stored_bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
+}
+
+void readOnly(benchmark::State &state)
+{
+    DayAtTheFetch &d = theDay();
+    int records = 0;
+    for (auto _ : state) {
+        for (const QByteArray &entry : std::as_const(d.entries)) {
+            d.link->NVRTOpen(QStringLiteral("0B30"), QString::fromLatin1(entryRaceKey(entry)));
+            QByteArray buffer;
+            QString name;
+            for (;;) {
+                int size = 100000;
+                const int code = d.link->NVRead(buffer, size, name);
+                if (code == 0 || code < -3)
+                    break;
+                records += code > 0 ? 1 : 0;
+            }
+            d.link->NVClose();
+        }
+    }
+    state.counters["races"] = double(d.entries.size());
+    state.counters["records"] = benchmark::Counter(double(records), benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(scheduledFetch)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(readOnly)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+class TimeReporter final : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    theDay();
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto fetch = reporter.seconds.find("scheduledFetch/iterations:5");
+    const auto read = reporter.seconds.find("readOnly/iterations:5");
+    const double races = double(theDay().entries.size());
+    if (fetch == reporter.seconds.end() || read == reporter.seconds.end() || races == 0) {
+        std::printf("fetch against read: not measured in this run\n");
+        return 0;
+    }
+    std::printf("\n%d races at %s: fetch %.2f ms per race, read only %.2f ms per race: %.2fx\n", int(races),
+                qPrintable(theDay().fetchAt.toString(QStringLiteral("HH:mm"))), fetch->second / races,
+                read->second / races, fetch->second / read->second);
+    return 0;
+}
