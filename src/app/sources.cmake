@@ -3,6 +3,8 @@
 # guide into the manual Quorvex.pdf, placed beside the program.
 add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/appenvironment.h
+  ${CMAKE_CURRENT_LIST_DIR}/fetchtimers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fetchtimers.h
   ${CMAKE_CURRENT_LIST_DIR}/apptitle.h
   ${CMAKE_CURRENT_LIST_DIR}/fonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fonts.h

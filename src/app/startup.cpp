@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "fetchtimers.h"
 #include "taboutbox.h"
 #include "tallprintform.h"
 #include "tfirsttimeform.h"
@@ -168,7 +169,8 @@ ProgramWindows::ProgramWindows(const AppEnvironment &env)
                                      main->command(QStringLiteral("OzKankakuBtn")), *env.prompter, main);
     m_jike = new TJikeForm(main);
     m_allPrint = new TAllPrintForm(main);
-    m_getData = new TGetDataForm(main);
+    m_fetchTimers = new FetchTimers(*main);
+    m_getData = new TGetDataForm(env, m_fetchTimers->cancelFlag(), main);
     m_about = new TAboutBox(main);
     main->setSecondaryWindows({m_firstTime, m_jike, m_allPrint, m_getData, m_about});
 }

@@ -20,6 +20,7 @@ class TAboutBox;
 class TAllPrintForm;
 class TFirstTimeForm;
 class TGetDataForm;
+class FetchTimers;
 class TJikeForm;
 class TMainForm;
 
@@ -78,6 +79,7 @@ public:
     TAllPrintForm *allPrintForm() const { return m_allPrint; }
     TGetDataForm *getDataForm() const { return m_getData; }
     TAboutBox *aboutBox() const { return m_about; }
+    FetchTimers *fetchTimers() const { return m_fetchTimers; }
 
 private:
     std::unique_ptr<TMainForm> m_main;
@@ -86,6 +88,7 @@ private:
     TAllPrintForm *m_allPrint;
     TGetDataForm *m_getData;
     TAboutBox *m_about;
+    FetchTimers *m_fetchTimers;
 };
 
 } // namespace quorvex::app

@@ -1,0 +1,105 @@
+#include "fetchtimers.h"
+
+#include "guard.h"
+#include "prompter.h"
+#include "tmainform.h"
+
+#include "acquisition/raceviewday.h"
+#include "acquisition/scheduler.h"
+#include "shell/clock.h"
+#include "shell/tinigt.h"
+#include "store/datafolder.h"
+#include "store/recordstore.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+
+namespace quorvex::app {
+
+namespace {
+
+constexpr std::chrono::seconds kTick{1};
+
+} // namespace
+
+class FetchTimers::Sink final : public AcquisitionSink
+{
+public:
+    explicit Sink(TMainForm &main) : m_main(main) {}
+
+    void status(const QString &text) override { m_main.statusText()->setText(text); }
+    void beep() override { m_main.environment().prompter->beep(); }
+    void message(const QString &text) override { m_main.environment().prompter->information(&m_main, text); }
+
+private:
+    TMainForm &m_main;
+};
+
+FetchTimers::FetchTimers(TMainForm &main) : QObject(&main), m_main(main)
+{
+    setObjectName(QStringLiteral("FetchTimers"));
+    const AppEnvironment &env = main.environment();
+    m_sink = std::make_unique<Sink>(main);
+    m_settings = std::make_unique<TIniGT>(TIniGT::pathIn(env.baseFolder));
+    m_store = std::make_unique<RecordStore>(DataFolder(env.baseFolder));
+    m_day = std::make_unique<RaceViewDay>(main.raceView(), [this] { return m_busy && m_busy(); });
+    if (env.nvlink) {
+        m_fetcher = std::make_unique<Fetcher>(*env.nvlink, *m_store, *m_settings, main.errorLog(), *m_day, *m_sink,
+                                              m_cancel, [] { QCoreApplication::processEvents(); });
+    }
+    // Without a data service nothing is fetched and no timer runs.
+    if (!m_fetcher)
+        return;
+    m_scheduler = std::make_unique<FetchScheduler>(*m_settings, *m_day, *m_fetcher, *m_sink);
+
+    const Clock &clock = *env.clock;
+    connect(&main, &TMainForm::dayLoading, this, [this] { m_scheduler->dayLoadStarted(); });
+    connect(&main, &TMainForm::dayLoaded, this,
+            [this, &clock] { guardedRun([&] { m_scheduler->dayLoaded(clock.now()); }); });
+    connect(main.command(QStringLiteral("AutoOzBtn")), &QAction::triggered, this,
+            [this, &clock] { guardedRun([&] { m_scheduler->runOddsCheck(clock.now()); }); });
+    connect(main.command(QStringLiteral("OzKankakuBtn")), &QAction::triggered, this,
+            [this] { guardedRun([&] { m_scheduler->rebuildSchedule(); }); });
+    connect(main.command(QStringLiteral("HenkoJohoBtn")), &QAction::triggered, this,
+            [this] { guardedRun([&] { m_fetcher->fetchChanges(); }); });
+    connect(main.command(QStringLiteral("KaisaiReadBtn")), &QAction::triggered, this,
+            [this] { guardedRun([&] { m_fetcher->applyChanges(); }); });
+    if (auto *kekka = main.findChild<QPushButton *>(QStringLiteral("KekkaBtn"))) {
+        kekka->setToolTip(QStringLiteral("レース結果データを取得します"));
+        connect(kekka, &QPushButton::clicked, this, [this] { KekkaBtnClick(); });
+    }
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("FetchTimer"));
+    m_timer->setInterval(kTick);
+    connect(m_timer, &QTimer::timeout, this, [this] { FetchTimerTimer(); });
+    m_timer->start();
+    m_scheduler->tick(clock.now());
+}
+
+FetchTimers::~FetchTimers() = default;
+
+template <typename Handler>
+void FetchTimers::guardedRun(Handler &&handler)
+{
+    guarded(*m_main.environment().prompter, &m_main, std::forward<Handler>(handler));
+}
+
+void FetchTimers::FetchTimerTimer()
+{
+    if (m_scheduler)
+        guardedRun([this] { m_scheduler->tick(m_main.environment().clock->now()); });
+}
+
+void FetchTimers::KekkaBtnClick()
+{
+    if (m_fetcher)
+        guardedRun([this] { m_fetcher->fetchResults(false); });
+}
+
+} // namespace quorvex::app

@@ -1,0 +1,193 @@
+// The import window and the automatic fetching of the main window, over a
+// scripted data service.
+
+#include "core/acquisition/acquisitionfakes.h"
+#include "recordingprompter.h"
+#include "support/fixtureday.h"
+
+#include "fetchtimers.h"
+#include "startup.h"
+#include "tgetdataform.h"
+#include "tmainform.h"
+
+#include "acquisition/scheduler.h"
+#include "raceview/raceview.h"
+#include "shell/clock.h"
+#include "shell/errorlog.h"
+#include "shell/tinigt.h"
+#include "store/recordfile.h"
+#include "vocabulary/resultmessages.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quorvex;
+using namespace quorvex::app;
+using namespace quorvex::testing;
+
+namespace {
+
+struct Fixture
+{
+    QTemporaryDir home;
+    FixedClock clock{QDateTime(QDate(2015, 6, 5), QTime(9, 14, 58))};
+    RecordingPrompter prompter;
+    ScriptedNvLink link;
+    FixtureDay day{home.path(), "20150605"};
+
+    Fixture() { day.folder().ensureFolders(); } // as the main window does at start
+
+    AppEnvironment env()
+    {
+        AppEnvironment e;
+        e.baseFolder = home.path();
+        e.clock = &clock;
+        e.prompter = &prompter;
+        e.nvlink = &link;
+        return e;
+    }
+    QString rt(const char *spec, const QByteArray &key) const
+    {
+        return QString::fromLatin1(spec) + QLatin1Char(' ') + QString::fromLatin1(key);
+    }
+};
+
+template <typename T>
+T *child(QObject *parent, const char *name)
+{
+    T *found = parent->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
+} // namespace
+
+class TstAcquisitionWindows final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void importWindow();
+    void cancelNeedsConfirmation();
+    void timersFetchTheDay();
+};
+
+void TstAcquisitionWindows::importWindow()
+{
+    Fixture f;
+    TIniGT(TIniGT::pathIn(f.home.path())).write(kJvDataGetLastTime, QStringLiteral("2015/06/01 09:00:00"));
+    f.link.readCount = 1;
+    f.link.downloadCount = 2;
+    f.link.statusAnswers = {1, 2};
+    f.link.lastStamp = QStringLiteral("20150605073000");
+    f.link.storedReads = {ReadStep::rec(f.day.race("44", 1, "1000", 3).build()), ReadStep::result(-1)};
+    CancelFlag cancel;
+    TGetDataForm form(f.env(), cancel);
+
+    QCOMPARE(child<QLabel>(&form, "DateLabel")->text(), QStringLiteral("2015年06月01日"));
+    QTest::mouseClick(child<QPushButton>(&form, "GetBtn"), Qt::LeftButton);
+    QCOMPARE(f.prompter.take(),
+             QStringList({QStringLiteral("info:") + importStartMessage(QDateTime(QDate(2015, 6, 1), QTime(9, 0)))}));
+    QVERIFY(form.downloading());
+    QVERIFY(QTest::qWaitFor([&] { return !form.downloading(); }, 5000));
+
+    QCOMPARE(child<QLabel>(&form, "ProgressLabel")->text(), QStringLiteral("データ作成が完了しました。"));
+    QCOMPARE(child<QLabel>(&form, "DateLabel")->text(), QStringLiteral("2015年06月05日"));
+    QCOMPARE(form.fromTime(), QDateTime(QDate(2015, 6, 5), QTime(7, 30)));
+    QCOMPARE(f.prompter.take(), QStringList({QStringLiteral("beep")}));
+    const auto races = RecordFile::open(f.day.folder().raceDayFile(f.day.dayName()), 1272);
+    QVERIFY(races);
+    QCOMPARE(races->count(), 1);
+    QCOMPARE(f.link.calls.first(), QStringLiteral("NVOpen RACE 20150601090000 1"));
+
+    f.link.setUiCode = -100;
+    QTest::mouseClick(child<QPushButton>(&form, "UmaConnBtn"), Qt::LeftButton);
+    QCOMPARE(f.prompter.take(), QStringList({QStringLiteral("beep"),
+                                             QStringLiteral("info:NVSetUIPropertiesエラー：")
+                                                 + nvResultMessage(QStringLiteral("NVSetUIProperties"), -100)}));
+}
+
+void TstAcquisitionWindows::cancelNeedsConfirmation()
+{
+    Fixture f;
+    f.link.readCount = 1;
+    f.link.downloadCount = 5;
+    f.link.statusAnswers = {0};
+    CancelFlag cancel;
+    TGetDataForm form(f.env(), cancel);
+    form.GetBtnClick();
+    QVERIFY(form.downloading());
+    f.prompter.take();
+
+    f.prompter.confirmAnswer = false;
+    form.CancelBtnClick();
+    QVERIFY(form.downloading());
+    QVERIFY(!cancel.set);
+
+    f.prompter.confirmAnswer = true;
+    form.CancelBtnClick();
+    QVERIFY(!form.downloading());
+    QVERIFY(cancel.set);
+    QCOMPARE(f.prompter.take(), QStringList({QStringLiteral("confirm:データ取込を中止します。実行しますか？"),
+                                             QStringLiteral("confirm:データ取込を中止します。実行しますか？"),
+                                             QStringLiteral("beep"),
+                                             QStringLiteral("info:NVCancel:キャンセルされました")}));
+    QCOMPARE(child<QLabel>(&form, "ProgressLabel")->text(), QStringLiteral("NVCancel:キャンセルされました"));
+}
+
+void TstAcquisitionWindows::timersFetchTheDay()
+{
+    Fixture f;
+    QList<QByteArray> races;
+    QList<QByteArray> runners;
+    f.day.addRace(races, runners, "44", 1, "1000", 3);
+    f.day.addRace(races, runners, "44", 2, "1030", 3);
+    f.day.writeRaceDay(races);
+    f.day.writeRunners("44", runners);
+    const QByteArray key1 = f.day.raceKey("44", 1);
+    const QByteArray key2 = f.day.raceKey("44", 2);
+    f.link.realtime[f.rt("0B30", key1)] = {0, {ReadStep::rec(f.day.odds("O1", "44", 1, "0914").build())}};
+    f.link.realtime[f.rt("0B30", key2)] = {-502, {}};
+
+    ProgramWindows windows(f.env());
+    TMainForm *form = windows.mainForm();
+    FetchTimers *timers = windows.fetchTimers();
+    QVERIFY(timers);
+    auto *combo = child<QComboBox>(form, "DateCombo");
+    combo->setCurrentIndex(0);
+    Q_EMIT combo->activated(0);
+    QVERIFY(form->raceView().isDayLoaded());
+    QVERIFY(timers->scheduler().oddsTimerEnabled());
+    QVERIFY(timers->scheduler().changeTimerEnabled());
+    f.prompter.take();
+
+    // The scheduled second passes between two ticks: it is still fetched.
+    f.clock.set(QDateTime(QDate(2015, 6, 5), QTime(9, 15, 1)));
+    timers->FetchTimerTimer();
+
+    QCOMPARE(f.link.count(QStringLiteral("NVRTOpen 0B30")), 2);
+    QCOMPARE(form->raceView().snapshotList().size(), 1); // the race shown was refreshed
+    QVERIFY(form->statusText()->text().isEmpty());
+    const QStringList log = ErrorLog(f.home.path(), f.clock).lines();
+    QCOMPARE(log.last(), QStringLiteral("【エラー】09:15:01：大井 2R:") + nvResultMessage(QStringLiteral("NVRTOpen"), -502));
+    QCOMPARE(f.prompter.take(), QStringList({QStringLiteral("beep")})); // the open failure
+
+    // "結果情報": the day's results, with the beeps of a fetch by hand.
+    QTest::mouseClick(child<QPushButton>(form, "KekkaBtn"), Qt::LeftButton);
+    QCOMPARE(f.link.count(QStringLiteral("NVRTOpen 0B12 20150605")), 1);
+    QCOMPARE(f.prompter.take(), QStringList({QStringLiteral("beep"), QStringLiteral("beep")}));
+
+    // A failed change fetch shows in the status text and is not logged.
+    f.link.realtime[f.rt("0B14", "20150605")] = {-504, {}};
+    form->command(QStringLiteral("HenkoJohoBtn"))->trigger();
+    QCOMPARE(f.link.count(QStringLiteral("NVRTOpen 0B14")), 1);
+    QCOMPARE(ErrorLog(f.home.path(), f.clock).lines().size(), log.size());
+}
+
+QTEST_MAIN(TstAcquisitionWindows)
+#include "tst_acquisitionwindows.moc"
