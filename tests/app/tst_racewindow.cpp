@@ -104,6 +104,17 @@ private:
         Q_EMIT list->itemClicked(list->item(index));
     }
 
+    void makeWindows()
+    {
+        m_windows.reset();
+        AppEnvironment env;
+        env.baseFolder = m_home.path();
+        env.clock = &m_clock;
+        env.prompter = &m_prompter;
+        m_windows = std::make_unique<ProgramWindows>(env);
+        m_prompter.said.clear();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -139,12 +150,7 @@ private Q_SLOTS:
     {
         QFile::remove(TIniGT::pathIn(m_home.path()));
         m_clock.set(QDateTime(QDate(2015, 6, 5), QTime(14, 30)));
-        AppEnvironment env;
-        env.baseFolder = m_home.path();
-        env.clock = &m_clock;
-        env.prompter = &m_prompter;
-        m_windows = std::make_unique<ProgramWindows>(env);
-        m_prompter.said.clear();
+        makeWindows();
     }
 
     void cleanup() { m_windows.reset(); }
@@ -187,6 +193,16 @@ private Q_SLOTS:
         QVERIFY(child<QTableView>("StringGrid6")->isColumnHidden(11));
         QVERIFY(!child<QTableView>("StringGrid6")->isColumnHidden(12));
         QVERIFY(m_prompter.said.isEmpty());
+    }
+
+    void raceListHiddenAfterLoadingWhenAsked()
+    {
+        TIniGT(TIniGT::pathIn(m_home.path())).WriteBool(QStringLiteral("datalist"), QStringLiteral("close"), true);
+        makeWindows();
+        QVERIFY(form()->command(QStringLiteral("hidelist"))->isChecked());
+        chooseDay(0);
+        QVERIFY(child<QListWidget>("DatList")->isHidden());
+        QCOMPARE(text("RaceLabel"), QStringLiteral("1"));
     }
 
     void resultsTabShowsThePayouts()
@@ -285,6 +301,27 @@ private Q_SLOTS:
         QCOMPARE(m_windows->jikeForm()->raceList()->count(), 0);
         QVERIFY(child<QComboBox>("DateCombo")->isEnabled());
         QVERIFY(child<QWidget>("PageControl1")->isHidden());
+    }
+
+    void unreadableOddsEndTheHandlerWithAnErrorBox()
+    {
+        chooseDay(0);
+        FixtureDay day(m_home.path(), "20150605");
+        RecordBuilder bad = day.odds("O1", "44", 2, "1500");
+        bad.at(46, "12ab");
+        day.writeOdds("44", 2, "O1", {bad.build()});
+        clickRace(1);
+        QFile::remove(day.oddsPath("44", 2, "O1"));
+        QCOMPARE(m_prompter.said.size(), 1);
+        QVERIFY2(m_prompter.said.first().startsWith(QStringLiteral("error:")), qPrintable(m_prompter.said.first()));
+        // The lists are usable again, and the next choice works.
+        QVERIFY(child<QListWidget>("DatList")->isEnabled());
+        QVERIFY(child<QComboBox>("DateCombo")->isEnabled());
+        QVERIFY(child<QListWidget>("JikokuList")->isEnabled());
+        m_prompter.said.clear();
+        clickRace(1);
+        QVERIFY(m_prompter.said.isEmpty());
+        QCOMPARE(text("RaceLabel"), QStringLiteral("2"));
     }
 
     void countdownToThePost()
