@@ -133,8 +133,6 @@ void TMainForm::connectRaceView()
             [this] { runGuarded([this] { OzReadBtnClick(); }); });
     connect(command(QStringLiteral("POzBtn")), &QAction::triggered, this,
             [this] { runGuarded([this] { POzBtnClick(); }); });
-    connect(command(QStringLiteral("KaisaiReadBtn")), &QAction::triggered, this,
-            [this] { runGuarded([this] { DateComboChange(); }); });
 }
 
 void TMainForm::inform(const QString &text)
