@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kTrifecta = 5;    // "O6" among the kinds "O1".."O6", "OA"
 constexpr int kBestStart = 1000; // nearest-snapshot search: minutes
+// Leading bytes of an odds record that the nearest-snapshot search compares:
+// venue code 20-21, race number 26-27, announcement hhmm 32-35.
+constexpr int kHeaderBytes = 35;
 
 // The time of a snapshot item "hh:mm" or an hhmm text in minutes; parts that
 // are not numbers read as 0.
@@ -83,8 +86,8 @@ void RaceView::buildSnapshotList()
     if (path.isEmpty())
         return;
     if (const auto file = RecordFile::open(path, recordSizeOf("O1"))) {
-        for (int n = 0; n < file->count(); ++n)
-            m_snapshots << hhColonMm(file->record(n));
+        for (const QByteArray &record : file->readAll())
+            m_snapshots << hhColonMm(record);
     }
 }
 
@@ -195,21 +198,26 @@ void RaceView::loadSelected(int target, const QByteArray &hhmm)
         }
         // The other kinds: the snapshot nearest in time, the earlier one on a
         // tie, and less than 1000 minutes away. The distance counts every
-        // record; only a record of this race is taken.
+        // record; only a record of this race is taken. The search reads only
+        // the header of each record (these records run to 83 KB); the one
+        // chosen is read whole afterwards.
         int best = kBestStart;
+        int chosen = -1;
         for (int n = 0; n < file->count(); ++n) {
-            const QByteArray record = file->record(n);
-            const int between = MinutesBetween(field(record, 32, 4), hhmm);
+            const QByteArray header = file->recordBytes(n, 1, kHeaderBytes);
+            const int between = MinutesBetween(field(header, 32, 4), hhmm);
             if (between == kNoMinutes)
                 continue;
             const int d = std::abs(between);
             if (d < best) {
                 best = d;
-                if (key4Of(record) == key4) {
-                    in.records[k] = record;
-                    in.recordNumbers[k] = n;
-                }
+                if (key4Of(header) == key4)
+                    chosen = n;
             }
+        }
+        if (chosen >= 0) {
+            in.records[k] = file->record(chosen);
+            in.recordNumbers[k] = chosen;
         }
     }
 

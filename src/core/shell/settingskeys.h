@@ -82,7 +82,8 @@ inline constexpr IntKey kIjoNinkihendo{"IjoSearch", "ninkihendo", 3, 1, 17};
 inline constexpr IntKey kIjoTFkairi{"IjoSearch", "TFkairi", 130, 10, 1000};
 inline constexpr IntKey kIjoTFninkiSa{"IjoSearch", "TFninkiSa", 3, 1, 17};
 
-// Time stamp of the last setup-data import (yyyymmddhhnnss).
+// Time stamp of the newest file read by the last complete setup-data import,
+// stored as "yyyy/mm/dd hh:nn:ss".
 inline constexpr TextKey kJvDataGetLastTime{"JvDataGet", "LastTime", ""};
 
 // The data service on this platform. Feed empty means "<base>/Feed".

@@ -60,6 +60,24 @@ QByteArray RecordFile::record(int n) const
     return bytes;
 }
 
+QByteArray RecordFile::recordBytes(int n, int position, int width) const
+{
+    if (n < 0 || n >= m_count)
+        throw StoreError(QStringLiteral("レコード番号が範囲外です（%1 件中）").arg(m_count), m_path, n);
+    if (position < 1 || width < 0 || width > m_recordSize - (position - 1))
+        throw StoreError(QStringLiteral("レコード内の位置が不正です（%1 から %2 バイト）")
+                             .arg(position)
+                             .arg(width),
+                         m_path, n);
+    const qint64 start = qint64(n) * m_recordSize + (position - 1);
+    if (!m_file->seek(start))
+        throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path, n, start);
+    QByteArray bytes = m_file->read(width);
+    if (bytes.size() != width)
+        throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path, n, start);
+    return bytes;
+}
+
 QList<QByteArray> RecordFile::readAll() const
 {
     if (!m_file->seek(0))

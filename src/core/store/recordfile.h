@@ -39,6 +39,11 @@ public:
     // Record n (0-based) including its CR LF. Throws StoreError when n is not
     // below count() or the read fails.
     QByteArray record(int n) const;
+    // width bytes of record n from 1-based position on, read by seek without
+    // the rest of the record: for scanning a few header fields of a file of
+    // large records. Throws StoreError when n is not below count(), the bytes
+    // do not lie within one record, or the read fails.
+    QByteArray recordBytes(int n, int position, int width) const;
     // Every whole record, in file order.
     QList<QByteArray> readAll() const;
 

@@ -369,6 +369,49 @@ private Q_SLOTS:
         QCOMPARE(isBlank(got) ? QByteArray() : timeOf(got), expected);
     }
 
+    void selectedWinPlaceIsTheLastExactMatch()
+    {
+        writeOneRace({});
+        const QByteArray otherRace = m_day->odds("O1", "44", 12, "1000").at(46, "0030").build();
+        const QByteArray first = m_day->odds("O1", "44", 11, "1000").at(46, "0045").build();
+        const QByteArray last = m_day->odds("O1", "44", 11, "1000").at(46, "0060").build();
+        m_day->writeOdds("44", 11, "O1", {otherRace, first, last, m_day->odds("O1", "44", 11, "1005").build()});
+        ini().write(kSelectTimeHour, 10);
+        ini().write(kSelectTimeMinute, 0);
+        RaceView view(m_dir.path(), m_clock);
+        QVERIFY(!view.LoadDay(m_day->dayName()));
+        QCOMPARE(view.selectedItem(), 0);
+        QCOMPARE(view.slot(0).selectedOdds[0], last);
+        QCOMPARE(view.slot(0).selected.winOdds[0], 6.0);
+    }
+
+    // A bad field in the nearest quinella snapshot names that record, and the
+    // selected side keeps what it had.
+    void badFieldInTheNearestSnapshot()
+    {
+        writeOneRace({"1000", "1010"});
+        const QByteArray at0900 = m_day->odds("O2", "44", 11, "0900").build();
+        const QByteArray at1010 = m_day->odds("O2", "44", 11, "1010").build();
+        m_day->writeOdds("44", 11, "O2", {at0900, at1010});
+        ini().write(kSelectTimeHour, 10);
+        ini().write(kSelectTimeMinute, 0);
+        RaceView view(m_dir.path(), m_clock);
+        QVERIFY(!view.LoadDay(m_day->dayName()));
+        QCOMPARE(view.slot(0).selectedOdds[1], at1010);
+
+        const QByteArray bad = m_day->odds("O2", "44", 11, "0958").at(45, "12a456").build();
+        m_day->writeOdds("44", 11, "O2", {at0900, bad, at1010});
+        try {
+            view.SelectRace(0);
+            QFAIL("no error");
+        } catch (const OddsLoadError &e) {
+            const QString message = e.message();
+            QVERIFY2(message.contains(m_day->oddsPath("44", 11, "O2")), qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("レコード 1")), qPrintable(message));
+        }
+        QCOMPARE(view.slot(0).selectedOdds[1], at1010);
+    }
+
     void badOddsFieldEndsTheLoading()
     {
         writeOneRace({"1000"});

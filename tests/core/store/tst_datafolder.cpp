@@ -131,6 +131,16 @@ void TestDataFolder::recordFileReadsBySeek()
     QCOMPARE(file->record(0), first);
     QCOMPARE(file->readAll(), QList<QByteArray>({first, second}));
     QVERIFY_THROWS_EXCEPTION(StoreError, file->record(2));
+
+    // A few bytes of a record, in any order of records; the last byte of a
+    // record is the edge.
+    QCOMPARE(file->recordBytes(1, 32, 4), QByteArray("1010"));
+    QCOMPARE(file->recordBytes(0, 32, 4), QByteArray("1000"));
+    QCOMPARE(file->recordBytes(1, 1, 962), second);
+    QCOMPARE(file->recordBytes(0, 961, 2), QByteArray("\r\n"));
+    QVERIFY_THROWS_EXCEPTION(StoreError, file->recordBytes(0, 961, 3));
+    QVERIFY_THROWS_EXCEPTION(StoreError, file->recordBytes(0, 0, 4));
+    QVERIFY_THROWS_EXCEPTION(StoreError, file->recordBytes(2, 1, 4));
 }
 
 void TestDataFolder::recordFileIgnoresTornTail()
