@@ -205,10 +205,10 @@ int FeedService::NVRTOpen(const QString &dataspec, const QString &key)
         return -111;
     if (odds ? !isRaceKey(key) : !isDay(key))
         return -114;
-    const QByteArray spec = dataspec.toLatin1();
+    const QByteArray dataSpec = dataspec.toLatin1();
     const QByteArray rawKey = key.toLatin1();
     FeedFaults faults = currentFaults();
-    if (const auto fault = faults.forRealtimeOpen(spec, rawKey))
+    if (const auto fault = faults.forRealtimeOpen(dataSpec, rawKey))
         return *fault;
 
     const QByteArray dayText = rawKey.left(8);
@@ -220,7 +220,7 @@ int FeedService::NVRTOpen(const QString &dataspec, const QString &key)
         RealtimeDay &records = day(dayText);
         if (odds)
             m_records = records.odds(rawKey, upTo);
-        else if (spec == "0B12")
+        else if (dataSpec == "0B12")
             m_records = records.results(upTo);
         else
             m_records = records.changes(upTo);
@@ -228,7 +228,7 @@ int FeedService::NVRTOpen(const QString &dataspec, const QString &key)
     m_nextRecord = 0;
     m_cycle = Cycle::Realtime;
     m_faults = std::move(faults);
-    m_dataspec = spec;
+    m_dataspec = dataSpec;
     m_key = rawKey;
     m_readCalls = 0;
     return 0;

@@ -18,10 +18,10 @@ namespace quorvex {
 //
 // The folder is listed again only when its modification time changed (or
 // when the last listing came so soon after a change that a second change
-// within the same time stamp tick could have been missed); a file's lines are scanned once, when the clock first reveals
-// the file, and remembered as (file, byte offset, length). Times are seconds
-// since midnight of the day; a record is revealed when its file's time is at or
-// before `upTo`.
+// within the same time stamp tick could have been missed); a file's lines are
+// scanned once, when the clock first reveals the file, and remembered as
+// (file, byte offset, length). Times are seconds since midnight of the day; a
+// record is revealed when its file's time is at or before `upTo`.
 class RealtimeDay final
 {
 public:

@@ -341,8 +341,8 @@ private Q_SLOTS:
         FixedClock clock(at("20150605100000"));
         FeedService link(m_feed, clock);
         QCOMPARE(link.NVInit(QStringLiteral("QUORVEX1")), 0);
-        const auto serve = [&](const char *spec) {
-            if (link.NVRTOpen(QString::fromLatin1(spec), QStringLiteral("20150605")) != 0)
+        const auto serve = [&](const char *dataSpec) {
+            if (link.NVRTOpen(QString::fromLatin1(dataSpec), QStringLiteral("20150605")) != 0)
                 return QList<QByteArray>{"open failed"};
             const QList<QByteArray> records = readAll(link, 60000);
             link.NVClose();
