@@ -66,6 +66,15 @@ OddsSide computed(const OddsSide &from, const SideRecords &in, int runners, QByt
     return side;
 }
 
+// The odds file of kind slot `kind` at `path`; nothing when the race key named
+// no file (empty path) or the file does not exist.
+std::optional<RecordFile> openOddsFile(const QString &path, int kind)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    return RecordFile::open(path, recordSizeOf(oddsKindName(kind)));
+}
+
 } // namespace
 
 QString RaceView::oddsPath(int index, int kind) const
@@ -82,10 +91,7 @@ void RaceView::buildSnapshotList()
 {
     m_snapshots.clear();
     m_selectedItem = -1;
-    const QString path = oddsPath(m_currentRace, 0);
-    if (path.isEmpty())
-        return;
-    if (const auto file = RecordFile::open(path, recordSizeOf("O1"))) {
+    if (const auto file = openOddsFile(oddsPath(m_currentRace, 0), 0)) {
         for (const QByteArray &record : file->readAll())
             m_snapshots << hhColonMm(record);
     }
@@ -136,9 +142,7 @@ void RaceView::loadLatest(int target)
         if (k == kTrifecta && ignoreTrifecta)
             continue;
         in.files[k] = oddsPath(target, k);
-        const auto file = in.files[k].isEmpty()
-                              ? std::nullopt
-                              : RecordFile::open(in.files[k], recordSizeOf(oddsKindName(k)));
+        const auto file = openOddsFile(in.files[k], k);
         // An empty file is treated as a missing one: the store never leaves one.
         if (file && file->count() > 0) {
             const int n = file->count();
@@ -178,9 +182,7 @@ void RaceView::loadSelected(int target, const QByteArray &hhmm)
         if (k == kTrifecta && ignoreTrifecta)
             continue;
         in.files[k] = oddsPath(target, k);
-        const auto file = in.files[k].isEmpty()
-                              ? std::nullopt
-                              : RecordFile::open(in.files[k], recordSizeOf(oddsKindName(k)));
+        const auto file = openOddsFile(in.files[k], k);
         if (!file)
             continue;
         if (k == 0) {
