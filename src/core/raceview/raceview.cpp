@@ -3,7 +3,6 @@
 #include "raceview/oddsrecords.h"
 #include "raceview/payouts.h"
 #include "raceview/raceview_p.h"
-#include "shell/clock.h"
 #include "shell/tinigt.h"
 #include "store/datafolder.h"
 #include "store/recordfile.h"
@@ -225,17 +224,6 @@ QList<ResultRow> RaceView::shownResults() const
     if (m_currentRace < 0)
         return {};
     return resultRows((*m_table)[m_currentRace].payouts);
-}
-
-bool RaceView::isToday() const
-{
-    return isToday(m_clock);
-}
-
-bool RaceView::isToday(const Clock &clock) const
-{
-    return isDayLoaded()
-           && m_dayKey == clock.now().date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
 }
 
 bool RaceView::hasProvisionalCard() const

@@ -103,9 +103,6 @@ public:
     bool resultsRecorded() const { return m_resultsRecorded; }
     int racesLoaded() const { return m_racesLoaded; }
     const QStringList &raceList() const { return m_raceList; }
-    // True when the loaded day is the clock's date.
-    bool isToday() const;
-    bool isToday(const Clock &clock) const;
     // True when any listed race or runner record carries data kind "1"
     // (a provisional race card).
     bool hasProvisionalCard() const;
