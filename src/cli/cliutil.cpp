@@ -85,4 +85,12 @@ void printTable(Context &context, const Table &table)
     context.out.flush();
 }
 
+int printShown(Context &context, const ShownRace &shown, const Table &table)
+{
+    printTable(context, table);
+    if (!shown.warning.isEmpty())
+        context.err << shown.warning << Qt::endl;
+    return 0;
+}
+
 } // namespace quorvex::cli

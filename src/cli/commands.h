@@ -80,6 +80,9 @@ ShownRace openRace(const Context &context, const QStringList &args, bool acceptT
 
 // Prints a table as UTF-8 TSV on the context's output.
 void printTable(Context &context, const Table &table);
+// Prints the view of a race shown, then the warning of its default time
+// choice, if any, on stderr; returns exit status 0.
+int printShown(Context &context, const ShownRace &shown, const Table &table);
 
 // Short helpers for building output rows.
 inline Cell cell(const QString &text) { return Cell{text, {}, {}, false, CellAlign::Left}; }

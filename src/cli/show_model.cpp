@@ -14,14 +14,6 @@ namespace quorvex::cli {
 
 namespace {
 
-int finish(Context &context, const ShownRace &shown, const Table &table)
-{
-    printTable(context, table);
-    if (!shown.warning.isEmpty())
-        context.err << shown.warning << Qt::endl;
-    return 0;
-}
-
 // The race's field size N from its race record (the card has N rows).
 int runnersOf(const RaceSlot &slot)
 {
@@ -36,21 +28,21 @@ int runRaceCard(Context &context, const QStringList &args)
     const RaceCard card = buildRaceCard(
         std::span<const QByteArray>(slot.runners.data(), size_t(runnersOf(slot))),
         field(slot.race, 20, 2), slot.selected, slot.latest, view.trifectaColumnVisible());
-    return finish(context, shown, raceCardTable(card));
+    return printShown(context, shown, raceCardTable(card));
 }
 
 int runModel(Context &context, const QStringList &args)
 {
     const ShownRace shown = openRace(context, args);
     const RaceSlot &slot = shown.view->slot(shown.index);
-    return finish(context, shown, oddsModelTable(slot.selected, slot.latest, runnersOf(slot)));
+    return printShown(context, shown, oddsModelTable(slot.selected, slot.latest, runnersOf(slot)));
 }
 
 int runExtremes(Context &context, const QStringList &args)
 {
     const ShownRace shown = openRace(context, args);
     const RaceSlot &slot = shown.view->slot(shown.index);
-    return finish(context, shown, seriesExtremesTable(slot.extremes, runnersOf(slot)));
+    return printShown(context, shown, seriesExtremesTable(slot.extremes, runnersOf(slot)));
 }
 
 } // namespace

@@ -8,14 +8,6 @@ namespace quorvex::cli {
 
 namespace {
 
-int printWarning(Context &context, const ShownRace &shown)
-{
-    if (!shown.warning.isEmpty()) {
-        context.err << shown.warning << Qt::endl;
-    }
-    return 0;
-}
-
 int runDays(Context &context, const QStringList &args)
 {
     if (!args.isEmpty())
@@ -52,9 +44,9 @@ int runHeader(Context &context, const QStringList &args)
 {
     const ShownRace shown = openRace(context, args, false);
     const RaceHeader &h = shown.view->header();
-    const QString panel = h.panel3 ? QStringLiteral("0x%1").arg(*h.panel3, 6, 16, QLatin1Char('0')).toUpper()
-                                         .replace(QStringLiteral("0X"), QStringLiteral("0x"))
-                                   : QString();
+    const QString panel =
+        h.panel3 ? QStringLiteral("0x") + QString::number(*h.panel3, 16).toUpper().rightJustified(6, QLatin1Char('0'))
+                 : QString();
     Table table{{QStringLiteral("field"), QStringLiteral("text")}, {}};
     const QList<std::pair<QString, QString>> rows = {
         {QStringLiteral("Label1"), h.label1},   {QStringLiteral("Label2"), h.label2},
@@ -64,8 +56,7 @@ int runHeader(Context &context, const QStringList &args)
     };
     for (const auto &[name, text] : rows)
         table.rows.append({cell(name), cell(text)});
-    printTable(context, table);
-    return printWarning(context, shown);
+    return printShown(context, shown, table);
 }
 
 int runSnapshots(Context &context, const QStringList &args)
@@ -79,8 +70,7 @@ int runSnapshots(Context &context, const QStringList &args)
         table.rows.append({cell(QString::number(i)), cell(view.snapshotList()[i]),
                            cell(flag(i == view.latestItem())), cell(flag(i == view.selectedItem()))});
     }
-    printTable(context, table);
-    return printWarning(context, shown);
+    return printShown(context, shown, table);
 }
 
 int runPayouts(Context &context, const QStringList &args)
@@ -93,8 +83,7 @@ int runPayouts(Context &context, const QStringList &args)
         table.rows.append({cell(resultHeading(row.type)), cell(QString::number(row.entry)),
                            cell(row.result), cell(row.popularity), cell(row.payout)});
     }
-    printTable(context, table);
-    return printWarning(context, shown);
+    return printShown(context, shown, table);
 }
 
 } // namespace
