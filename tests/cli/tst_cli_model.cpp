@@ -2,9 +2,9 @@
 // painted, the model of both sides and the series extremes, as TSV.
 
 #include "shell/tinigt.h"
+#include "support/clirun.h"
 #include "support/fixtureday.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,23 +44,7 @@ private:
         day.writeOdds("44", 11, "O6", {day.odds("O6", "44", 11, "1505").at(47, "0000100").build()});
     }
 
-    struct Run {
-        QString out;
-        QString err;
-        int status = -1;
-    };
-
-    Run cli(const QStringList &args)
-    {
-        QProcess p;
-        p.start(QStringLiteral(QUORVEX_CLI),
-                QStringList{QStringLiteral("--home"), m_home.path(), QStringLiteral("--now"),
-                            QStringLiteral("2015-06-05T16:00:00")} + args);
-        if (!p.waitForFinished(30000))
-            return {};
-        return {QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()),
-                p.exitCode()};
-    }
+    CliRun cli(const QStringList &args) const { return runCli(m_home.path(), args); }
 
     void settings(bool ignoreTrifecta)
     {
@@ -83,8 +67,8 @@ private Q_SLOTS:
     void raceCard()
     {
         settings(true);
-        const Run r = cli({QStringLiteral("show"), QStringLiteral("racecard"), QStringLiteral("20150605"),
-                           QStringLiteral("4411")});
+        const CliRun r = cli({QStringLiteral("show"), QStringLiteral("racecard"), QStringLiteral("20150605"),
+                              QStringLiteral("4411")});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
         const QStringList rows = lines(r.out);
@@ -120,8 +104,8 @@ private Q_SLOTS:
     void trifectaColumnFollowsTheSetting()
     {
         settings(false);
-        const Run r = cli({QStringLiteral("show"), QStringLiteral("racecard"), QStringLiteral("20150605"),
-                           QStringLiteral("4411")});
+        const CliRun r = cli({QStringLiteral("show"), QStringLiteral("racecard"), QStringLiteral("20150605"),
+                              QStringLiteral("4411")});
         QCOMPARE(r.status, 0);
         const QStringList header = lines(r.out)[0].split(QLatin1Char('\t'));
         QCOMPARE(header.size(), 10 + 9 * 9);
@@ -131,8 +115,8 @@ private Q_SLOTS:
     void model()
     {
         settings(true);
-        const Run r = cli({QStringLiteral("show"), QStringLiteral("model"), QStringLiteral("20150605"),
-                           QStringLiteral("4411"), QStringLiteral("--time"), QStringLiteral("15:00")});
+        const CliRun r = cli({QStringLiteral("show"), QStringLiteral("model"), QStringLiteral("20150605"),
+                              QStringLiteral("4411"), QStringLiteral("--time"), QStringLiteral("15:00")});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
         const QStringList rows = lines(r.out);
@@ -154,8 +138,8 @@ private Q_SLOTS:
     void extremes()
     {
         settings(true);
-        const Run r = cli({QStringLiteral("show"), QStringLiteral("extremes"), QStringLiteral("20150605"),
-                           QStringLiteral("4411")});
+        const CliRun r = cli({QStringLiteral("show"), QStringLiteral("extremes"), QStringLiteral("20150605"),
+                              QStringLiteral("4411")});
         QCOMPARE(r.status, 0);
         const QStringList rows = lines(r.out);
         QCOMPARE(rows.size(), 4);

@@ -2,9 +2,9 @@
 // them, printed as TSV, and the program's own messages on refusal.
 
 #include "shell/tinigt.h"
+#include "support/clirun.h"
 #include "support/fixtureday.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -166,16 +166,10 @@ private Q_SLOTS:
         for (const auto &[key, value] : settings)
             ini.write(*key, value);
 
-        QProcess cli;
-        cli.start(QStringLiteral(QUORVEX_CLI),
-                  QStringList{QStringLiteral("--home"), m_home.path(), QStringLiteral("--now"),
-                              QStringLiteral("2015-06-05T16:00:00")}
-                      + args);
-        QVERIFY(cli.waitForFinished(30000));
-        QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), err);
-        QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()), out);
-        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(cli.exitCode(), status);
+        const CliRun run = runCli(m_home.path(), args);
+        QCOMPARE(run.err, err);
+        QCOMPARE(run.out, out);
+        QCOMPARE(run.status, status);
     }
 };
 
