@@ -12,6 +12,17 @@ QString dayNameArgument(const QString &day)
     return DataFolder::dayName(bytes);
 }
 
+Notice loadDay(RaceView &view, const QString &day, QString *warning)
+{
+    const QString name = dayNameArgument(day);
+    try {
+        return view.LoadDay(name);
+    } catch (const OddsLoadError &e) {
+        *warning = e.message();
+        return {};
+    }
+}
+
 namespace {
 
 int raceIndex(const RaceView &view, const QString &race)
@@ -59,14 +70,14 @@ ShownRace openRace(const Context &context, const QStringList &args, bool acceptT
     ShownRace shown;
     shown.view = std::make_unique<RaceView>(context.home, context.clock);
     RaceView &view = *shown.view;
-    if (const Notice n = view.LoadDay(dayNameArgument(positional[0])); view.raceList().isEmpty()) {
-        throw CliError(n ? n.text : QStringLiteral("レースがありません"));
-    }
+    QString dayWarning;
+    const Notice loaded = loadDay(view, positional[0], &dayWarning);
+    if (view.raceList().isEmpty())
+        throw CliError(loaded ? loaded.text : QStringLiteral("レースがありません"));
     shown.index = raceIndex(view, positional[1]);
-    const Notice selected = view.SelectRace(shown.index);
+    Notice selected = view.SelectRace(shown.index);
     if (view.currentRace() != shown.index)
         throw CliError(selected.text); // the race has no runner data
-    shown.warning = selected.text;
 
     if (timeGiven) {
         const int item = int(view.snapshotList().indexOf(time));
@@ -74,8 +85,11 @@ ShownRace openRace(const Context &context, const QStringList &args, bool acceptT
             throw CliError(QStringLiteral("その時刻のオッズはありません: %1").arg(time));
         if (const Notice n = view.ApplySelectedTime(item))
             throw CliError(n.text);
-        shown.warning.clear();
+        selected = {};
     }
+    QStringList warnings{dayWarning, selected.text};
+    warnings.removeAll(QString());
+    shown.warning = warnings.join(QLatin1Char('\n'));
     return shown;
 }
 

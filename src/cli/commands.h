@@ -60,12 +60,18 @@ QList<Command> modelCommands();
 // "20150605" -> its day name; CliError unless 8 digits.
 QString dayNameArgument(const QString &day);
 
+// Loads day DAY (yyyymmdd) into a race view. An unreadable odds record of the
+// race the day load selects first does not end the command: the day stays
+// loaded and the error text is put in `warning`.
+Notice loadDay(RaceView &view, const QString &day, QString *warning);
+
 // A race view with a day loaded and a race shown, as the desktop shows it.
 struct ShownRace {
     std::unique_ptr<RaceView> view;
     int index = -1;
-    // A notice the desktop would show while choosing the default time (the
-    // refused default); the caller prints it on stderr and still exits 0.
+    // What the desktop would report on the way without ending the view: an
+    // unreadable odds record of the day's first race (another race shown),
+    // the refused default time. Printed on stderr; the exit status stays 0.
     QString warning;
 };
 

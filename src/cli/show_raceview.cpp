@@ -25,7 +25,8 @@ int runRaces(Context &context, const QStringList &args)
     if (args.size() != 1)
         throw CliError(QStringLiteral("races DAY"));
     RaceView view(context.home, context.clock);
-    const Notice n = view.LoadDay(dayNameArgument(args[0]));
+    QString warning;
+    const Notice n = loadDay(view, args[0], &warning);
     if (n && view.raceList().isEmpty())
         throw CliError(n.text);
     Table table{{QStringLiteral("index"), QStringLiteral("item"), QStringLiteral("racekey"),
@@ -37,6 +38,8 @@ int runRaces(Context &context, const QStringList &args)
                            cell(QString::fromLatin1(view.postTime(i)))});
     }
     printTable(context, table);
+    if (!warning.isEmpty())
+        context.err << warning << Qt::endl;
     return 0;
 }
 

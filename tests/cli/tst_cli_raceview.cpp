@@ -171,6 +171,43 @@ private Q_SLOTS:
         QCOMPARE(run.out, out);
         QCOMPARE(run.status, status);
     }
+
+    // An unreadable odds record of the first race: the day's other races are
+    // still shown (the error on stderr, as the desktop reports it on loading
+    // the day); the first race itself fails.
+    void badOddsOfTheFirstRace()
+    {
+        QTemporaryDir home;
+        const FixtureDay day(home.path(), "20150605");
+        QList<QByteArray> races, runners;
+        day.addRace(races, runners, "44", 1, "1000", 2);
+        day.addRace(races, runners, "44", 2, "1030", 2);
+        day.writeRaceDay(races);
+        day.writeRunners("44", runners);
+        day.writeOdds("44", 1, "O1", {day.odds("O1", "44", 1, "0940").at(46, "12a4").build()});
+        day.writeOdds("44", 2, "O1", {day.odds("O1", "44", 2, "0940").build()});
+        const QString error = QStringLiteral("オッズファイルを読めません: %1（レコード 0、46 バイト目）: "
+                                             "オッズの値を読めません（O1 46桁目：「12a4」）\n")
+                                  .arg(day.oddsPath("44", 1, "O1"));
+
+        const CliRun list = runCli(home.path(), {QStringLiteral("races"), QStringLiteral("20150605")});
+        QCOMPARE(list.out, QStringLiteral("index\titem\tracekey\tpost\n"
+                                          "0\t大井 1R\t2015060544010101\t1000\n"
+                                          "1\t大井 2R\t2015060544010102\t1030\n"));
+        QCOMPARE(list.err, error);
+        QCOMPARE(list.status, 0);
+
+        const QStringList show{QStringLiteral("show"), QStringLiteral("snapshots"), QStringLiteral("20150605")};
+        const CliRun second = runCli(home.path(), show + QStringList{QStringLiteral("4402")});
+        QCOMPARE(second.out, QStringLiteral("index\titem\tlatest\tselected\n0\t09:40\t1\t1\n"));
+        QCOMPARE(second.err, error);
+        QCOMPARE(second.status, 0);
+
+        const CliRun first = runCli(home.path(), show + QStringList{QStringLiteral("4401")});
+        QCOMPARE(first.out, QString());
+        QCOMPARE(first.err, error);
+        QCOMPARE(first.status, 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliRaceView)

@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 
+#include <exception>
 #include <map>
 
 namespace quorvex {
@@ -106,10 +107,21 @@ Notice RaceView::LoadDay(const QString &dayName, const Yield &yield)
         slot.raceKey4 = key4Of(slot.race);
         slot.postTime = field(slot.race, 874, 4).toByteArray();
     }
+    // An unreadable odds record of race 0 ends its selection, not the day:
+    // the race list is complete and shown before the error is passed on, so
+    // the other races can still be chosen.
     Notice notice;
-    if (!m_raceList.isEmpty())
-        notice = SelectRace(0);
+    std::exception_ptr failure;
+    if (!m_raceList.isEmpty()) {
+        try {
+            notice = SelectRace(0);
+        } catch (const OddsLoadError &) {
+            failure = std::current_exception();
+        }
+    }
     Q_EMIT changed();
+    if (failure)
+        std::rethrow_exception(failure);
     return notice;
 }
 

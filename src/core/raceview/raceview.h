@@ -95,7 +95,8 @@ public:
     // Loads a stored race day into the race table and selects race 0. Returns
     // "データ作成が未完了のようです。" when the day has no race-day file (the
     // race list is then empty); otherwise the notice of selecting race 0.
-    // `yield` is called after each runner record.
+    // `yield` is called after each runner record. An OddsLoadError of race 0
+    // is thrown after the day is loaded and changed() emitted.
     Notice LoadDay(const QString &dayName, const Yield &yield = {});
     bool isDayLoaded() const { return !m_dayName.isEmpty(); }
     const QString &dayName() const { return m_dayName; }

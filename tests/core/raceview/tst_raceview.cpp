@@ -436,6 +436,28 @@ private Q_SLOTS:
         QCOMPARE(timeOf(view.slot(0).latestOdds[0]), QByteArray("1000"));
     }
 
+    // The day load selects race 0; an unreadable record there is reported
+    // once the day is loaded, and the other races stay selectable.
+    void badOddsOfTheFirstRaceLeaveTheDayLoaded()
+    {
+        QList<QByteArray> races, runners;
+        m_day->addRace(races, runners, "44", 1, "1000", 2);
+        m_day->addRace(races, runners, "44", 2, "1030", 2);
+        m_day->writeRaceDay(races);
+        m_day->writeRunners("44", runners);
+        m_day->writeOdds("44", 1, "O1", {m_day->odds("O1", "44", 1, "0940").at(46, "12a4").build()});
+        m_day->writeOdds("44", 2, "O1", {m_day->odds("O1", "44", 2, "0940").at(46, "0035").build()});
+        RaceView view(m_dir.path(), m_clock);
+        QSignalSpy spy(&view, &RaceView::changed);
+        QVERIFY_THROWS_EXCEPTION(OddsLoadError, view.LoadDay(m_day->dayName()));
+        QCOMPARE(view.raceList().size(), 2);
+        QVERIFY(!spy.isEmpty());
+        QVERIFY(!view.SelectRace(1));
+        QCOMPARE(view.currentRace(), 1);
+        QCOMPARE(view.slot(1).latest.winOdds[0], 3.5);
+        QCOMPARE(view.slot(1).selected.winOdds[0], 3.5);
+    }
+
     void trifectaColumnVisibility_data()
     {
         QTest::addColumn<bool>("ignore");
