@@ -3,6 +3,8 @@
 #include "market.h"
 #include "records.h"
 
+#include "vocabulary/codetables.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -193,15 +195,7 @@ FeedSummary writeFeed(const SimOptions &options, const QString &folder, bool rep
 
 QString venueName(const QByteArray &code)
 {
-    static const std::map<QByteArray, QString> names = {
-        {"30", QStringLiteral("門別")}, {"35", QStringLiteral("盛岡")}, {"36", QStringLiteral("水沢")},
-        {"42", QStringLiteral("浦和")}, {"43", QStringLiteral("船橋")}, {"44", QStringLiteral("大井")},
-        {"45", QStringLiteral("川崎")}, {"46", QStringLiteral("金沢")}, {"47", QStringLiteral("笠松")},
-        {"48", QStringLiteral("名古屋")}, {"50", QStringLiteral("園田")}, {"51", QStringLiteral("姫路")},
-        {"54", QStringLiteral("高知")}, {"55", QStringLiteral("佐賀")}, {"83", QStringLiteral("帯広ば")},
-    };
-    const auto it = names.find(code);
-    return it == names.end() ? QString::fromLatin1(code) : it->second;
+    return venueText(code, VenueForm::Padded).trimmed();
 }
 
 QStringList describe(const FeedSummary &summary, const QString &folder)

@@ -49,7 +49,7 @@ struct FeedSummary {
 // already has files is refused, so two runs never mix. Throws FeedError.
 FeedSummary writeFeed(const SimOptions &options, const QString &folder, bool replace);
 
-// The venue's short name as the program's lists show it ("大井").
+// The venue's name for the terminal: "大井", "名古屋", "帯広ば".
 QString venueName(const QByteArray &code);
 
 // One line per venue and a total, for the terminal.

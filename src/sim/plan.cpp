@@ -4,6 +4,7 @@
 #include "rng.h"
 
 #include "vocabulary/bettypes.h"
+#include "vocabulary/codetables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,11 +50,6 @@ const VenueInfo &venueInfo(const QByteArray &code)
         if (code == v.code)
             return v;
     return venueTable().front();
-}
-
-bool isBanei(const QByteArray &code)
-{
-    return code >= "81" && code <= "84";
 }
 
 // Announcement minutes of one race's odds: every `oddsEvery` minutes (on the
@@ -311,7 +307,7 @@ DayPlan planDay(const SimOptions &options, const QDate &day)
     if (codes.empty()) {
         std::vector<QByteArray> pool;
         for (const QByteArray &c : knownVenues())
-            if (!isBanei(c))
+            if (!isBaneiVenue(c))
                 pool.push_back(c);
         for (int i = int(pool.size()) - 1; i > 0; --i)
             std::swap(pool[i], pool[rng.between(0, i)]);
@@ -332,7 +328,7 @@ DayPlan planDay(const SimOptions &options, const QDate &day)
         VenuePlan venue;
         venue.code = code;
         venue.night = info.night;
-        const bool banei = isBanei(code);
+        const bool banei = isBaneiVenue(code);
         const int count = options.races > 0 ? options.races
                           : banei ? vr.between(10, 11) : vr.between(8, 12);
 
