@@ -2,14 +2,14 @@
 
 #include "rng.h"
 
+#include "raceview/oddsmodel.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace quorvex::sim {
 
 namespace {
-
-constexpr int kPlaceRate = 800;
 
 // Share of the final pool per bet type (win = 1), how strongly bettors lean
 // toward long shots (exponent below 1) and how much each combination's
@@ -217,25 +217,8 @@ void priceLowerUpper(OddsTable &table, const Field &f, BetType type, qint64 rate
 
 int payoutRate(BetType type, const QByteArray &venue, const QDate &day)
 {
-    const bool before = day < QDate(2014, 6, 7);
-    switch (type) {
-    case BetType::Win:
-        return 800;
-    case BetType::Place:
-        return kPlaceRate;
-    case BetType::Quinella:
-        return (venue == "50" || venue == "51") && !before ? 775 : 750;
-    case BetType::Wide:
-        return venue == "30" ? 800 : 750;
-    case BetType::Trio:
-        if (venue == "55")
-            return 750;
-        return before ? 750 : venue == "30" ? 700 : 725;
-    case BetType::Trifecta:
-        return before ? 750 : venue == "30" ? 700 : 725;
-    default:
-        return 750;
-    }
+    const QByteArray dayKey = day.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    return int(std::lround(quorvex::payoutRate(type, venue, dayKey) * 10));
 }
 
 qint64 oddsCap(BetType type)

@@ -60,8 +60,8 @@ struct Payouts {
     const std::vector<PayoutEntry> &of(BetType type) const { return byType[std::size_t(type)]; }
 };
 
-// Payout rate in tenths of a percent (800 = 80 %), by venue and race day; the
-// rate changed on 7 June 2014.
+// The program's payout rate in tenths of a percent (800 = 80 %), by venue and
+// race day.
 int payoutRate(BetType type, const QByteArray &venue, const QDate &day);
 
 // Largest odds the record field of the bet type can hold, in tenths.
