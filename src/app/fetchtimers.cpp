@@ -69,10 +69,8 @@ FetchTimers::FetchTimers(TMainForm &main) : QObject(&main), m_main(main)
             [this] { guardedRun([&] { m_fetcher->fetchChanges(); }); });
     connect(main.command(QStringLiteral("KaisaiReadBtn")), &QAction::triggered, this,
             [this] { guardedRun([&] { m_fetcher->applyChanges(); }); });
-    if (auto *kekka = main.findChild<QPushButton *>(QStringLiteral("KekkaBtn"))) {
-        kekka->setToolTip(QStringLiteral("レース結果データを取得します"));
+    if (auto *kekka = main.findChild<QPushButton *>(QStringLiteral("KekkaBtn")))
         connect(kekka, &QPushButton::clicked, this, [this] { KekkaBtnClick(); });
-    }
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("FetchTimer"));

@@ -9,11 +9,6 @@
 #include <memory>
 #include <optional>
 
-namespace quorvex {
-class Clock;
-class NvLink;
-} // namespace quorvex
-
 namespace quorvex::app {
 
 class TAboutBox;

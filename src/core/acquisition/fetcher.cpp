@@ -19,9 +19,9 @@ namespace {
 constexpr int kOddsReadSize = 100000;
 constexpr int kDayReadSize = 60000;
 
-const QString kOddsSpec = QStringLiteral("0B30");
-const QString kResultsSpec = QStringLiteral("0B12");
-const QString kChangesSpec = QStringLiteral("0B14");
+const QString kOddsDataSpec = QStringLiteral("0B30");
+const QString kResultsDataSpec = QStringLiteral("0B12");
+const QString kChangesDataSpec = QStringLiteral("0B14");
 
 // The service's answer to an open while another read cycle is open.
 constexpr int kAlreadyOpen = -202;
@@ -65,6 +65,23 @@ Fetcher::Fetcher(NvLink &link, RecordStore &store, const TIniGT &settings, Error
 {
 }
 
+template <typename Body>
+int Fetcher::readCycle(const QString &dataSpec, const QByteArray &key, Body &&body)
+{
+    int opened = 0;
+    try {
+        opened = m_link.NVRTOpen(dataSpec, QString::fromLatin1(key));
+        body(opened);
+    } catch (...) {
+        setStatus({});
+        pause();
+        if (opened != kAlreadyOpen)
+            m_link.NVClose();
+        throw;
+    }
+    return opened;
+}
+
 bool Fetcher::fetchOdds(const QByteArrayList &entries)
 {
     m_raceDay = m_day.raceDay();
@@ -88,25 +105,17 @@ bool Fetcher::fetchOdds(const QByteArrayList &entries)
         FetchEvent event;
         event.kind = FetchEvent::Kind::Odds;
         event.key = key;
-        int opened = 0;
-        try {
-            opened = m_link.NVRTOpen(kOddsSpec, QString::fromLatin1(key));
-            if (opened != 0) {
+        const int opened = readCycle(kOddsDataSpec, key, [&](int code) {
+            if (code != 0) {
                 alert();
-                setStatus(label + QStringLiteral("R:") + nvResultMessage(QStringLiteral("NVRTOpen"), opened));
+                setStatus(label + QStringLiteral("R:") + nvResultMessage(QStringLiteral("NVRTOpen"), code));
                 event.error = m_status;
                 logError(false);
             } else {
                 ok = !readLoop(LoopKind::Odds, event).storeFailed;
             }
-            closeOdds(opened, event);
-        } catch (...) {
-            setStatus({});
-            pause();
-            if (opened != kAlreadyOpen)
-                m_link.NVClose();
-            throw;
-        }
+            closeOdds(code, event);
+        });
         if (ok)
             setStatus({});
         pause();
@@ -133,27 +142,19 @@ bool Fetcher::fetchResults(bool silent)
     event.kind = FetchEvent::Kind::Results;
     event.key = raceDay;
     bool ok = true;
-    int opened = 0;
-    try {
-        opened = m_link.NVRTOpen(kResultsSpec, QString::fromLatin1(raceDay));
-        if (opened != 0) {
+    const int opened = readCycle(kResultsDataSpec, raceDay, [&](int code) {
+        if (code != 0) {
             if (!silent)
                 m_sink.beep();
             setStatus(shownRaceLabel() + QStringLiteral("R:ﾚｰｽ情報データ取得エラー：")
-                      + nvResultMessage(QStringLiteral("NVRTOpen"), opened));
+                      + nvResultMessage(QStringLiteral("NVRTOpen"), code));
             event.error = m_status;
             logError(false);
         } else {
             ok = !readLoop(LoopKind::Results, event).storeFailed;
         }
-        closeResults(opened, silent, event);
-    } catch (...) {
-        setStatus({});
-        pause();
-        if (opened != kAlreadyOpen)
-            m_link.NVClose();
-        throw;
-    }
+        closeResults(code, silent, event);
+    });
     if (ok)
         setStatus({});
     pause();
@@ -175,24 +176,16 @@ bool Fetcher::fetchChanges()
     event.kind = FetchEvent::Kind::Changes;
     event.key = raceDay;
     bool ok = true;
-    int opened = 0;
-    try {
-        opened = m_link.NVRTOpen(kChangesSpec, QString::fromLatin1(raceDay));
-        if (opened != 0) {
+    const int opened = readCycle(kChangesDataSpec, raceDay, [&](int code) {
+        if (code != 0) {
             alert();
             setStatus(shownRaceLabel() + QStringLiteral("R:開催速報データ取得エラー：")
-                      + nvResultMessage(QStringLiteral("NVRTOpen"), opened));
+                      + nvResultMessage(QStringLiteral("NVRTOpen"), code));
             event.error = m_status;
         } else {
             ok = !readLoop(LoopKind::Changes, event).storeFailed;
         }
-    } catch (...) {
-        setStatus({});
-        pause();
-        if (opened != kAlreadyOpen)
-            m_link.NVClose();
-        throw;
-    }
+    });
     if (ok)
         setStatus({});
     pause();

@@ -60,6 +60,12 @@ private:
         bool storeFailed = false;
     };
 
+    // Opens one real-time read cycle and hands the open's result to `body`
+    // (which reads and closes). Anything thrown meanwhile clears the status
+    // text, lets events through and closes the cycle, unless the open was
+    // refused for another operation's cycle, before it is passed on.
+    template <typename Body>
+    int readCycle(const QString &dataSpec, const QByteArray &key, Body &&body);
     LoopResult readLoop(LoopKind kind, FetchEvent &event);
     void handleOdds(const QByteArray &record, FetchEvent &event);
     void handleResult(const QByteArray &record, FetchEvent &event);
