@@ -50,10 +50,6 @@ struct Fixture
         e.nvlink = &link;
         return e;
     }
-    QString rt(const char *spec, const QByteArray &key) const
-    {
-        return QString::fromLatin1(spec) + QLatin1Char(' ') + QString::fromLatin1(key);
-    }
 };
 
 template <typename T>
@@ -151,8 +147,8 @@ void TstAcquisitionWindows::timersFetchTheDay()
     f.day.writeRunners("44", runners);
     const QByteArray key1 = f.day.raceKey("44", 1);
     const QByteArray key2 = f.day.raceKey("44", 2);
-    f.link.realtime[f.rt("0B30", key1)] = {0, {ReadStep::rec(f.day.odds("O1", "44", 1, "0914").build())}};
-    f.link.realtime[f.rt("0B30", key2)] = {-502, {}};
+    f.link.cycle("0B30", key1) = {0, {ReadStep::rec(f.day.odds("O1", "44", 1, "0914").build())}};
+    f.link.cycle("0B30", key2) = {-502, {}};
 
     ProgramWindows windows(f.env());
     TMainForm *form = windows.mainForm();
@@ -183,7 +179,7 @@ void TstAcquisitionWindows::timersFetchTheDay()
     QCOMPARE(f.prompter.take(), QStringList({QStringLiteral("beep"), QStringLiteral("beep")}));
 
     // A failed change fetch shows in the status text and is not logged.
-    f.link.realtime[f.rt("0B14", "20150605")] = {-504, {}};
+    f.link.cycle("0B14", "20150605") = {-504, {}};
     form->command(QStringLiteral("HenkoJohoBtn"))->trigger();
     QCOMPARE(f.link.count(QStringLiteral("NVRTOpen 0B14")), 1);
     QCOMPARE(ErrorLog(f.home.path(), f.clock).lines().size(), log.size());

@@ -4,14 +4,20 @@
 // window, shared by the acquisition tests.
 
 #include "acquisition/acquisitionhost.h"
+#include "acquisition/fetcher.h"
 #include "acquisition/nvlink.h"
 #include "shell/clock.h"
+#include "shell/errorlog.h"
+#include "shell/tinigt.h"
+#include "store/datafolder.h"
+#include "store/recordstore.h"
 #include "vocabulary/record.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <stdexcept>
@@ -55,6 +61,12 @@ public:
     QList<ReadStep> storedReads;
     int setUiCode = 0;
     int closeCode = 0;
+
+    // The script of the real-time cycle of a data spec and key.
+    Cycle &cycle(const char *dataSpec, const QByteArray &key)
+    {
+        return realtime[QString::fromLatin1(dataSpec) + QLatin1Char(' ') + QString::fromLatin1(key)];
+    }
 
     QStringList calls;
     const Clock *clock = nullptr; // when set, real-time opens are stamped " @hh:mm:ss"
@@ -196,6 +208,24 @@ public:
     void countdown(const QString &text) override { countdowns << text; }
     void errorLogged(const QString &text) override { logged << text; }
     void fetched(const FetchEvent &event) override { events << event; }
+};
+
+// A fresh base folder at a fixed time and everything a fetch works with,
+// over the scripted service and day.
+struct FetchParts
+{
+    explicit FetchParts(const QDateTime &now) : clock(now) { folder.ensureFolders(); }
+
+    QTemporaryDir dir;
+    FixedClock clock;
+    DataFolder folder{dir.path()};
+    RecordStore store{folder};
+    TIniGT settings{TIniGT::pathIn(dir.path())};
+    ErrorLog log{dir.path(), clock};
+    ScriptedNvLink link;
+    FakeDay day;
+    RecordingSink sink;
+    CancelFlag cancel;
 };
 
 } // namespace quorvex::testing

@@ -46,32 +46,16 @@ QByteArray entry(int race, int index)
     return key(race) + i + i;
 }
 
-QString rt(const char *spec, const QByteArray &k)
-{
-    return QString::fromLatin1(spec) + QLatin1Char(' ') + QString::fromLatin1(k);
-}
-
 } // namespace
 
 // One race day at Ohi (44), races 1-3 at 10:00, 10:30, 11:00, race 1 shown.
-class FetchFixture
+class FetchFixture : public FetchParts
 {
 public:
-    QTemporaryDir dir;
-    FixedClock clock{QDateTime(QDate(2015, 6, 5), QTime(9, 45))};
-    DataFolder folder{dir.path()};
-    RecordStore store{folder};
-    TIniGT settings{TIniGT::pathIn(dir.path())};
-    ErrorLog log{dir.path(), clock};
-    ScriptedNvLink link;
-    FakeDay day;
-    RecordingSink sink;
-    CancelFlag cancel;
     std::unique_ptr<Fetcher> fetcher;
 
-    FetchFixture()
+    FetchFixture() : FetchParts(QDateTime(QDate(2015, 6, 5), QTime(9, 45)))
     {
-        folder.ensureFolders();
         log.writeStart();
         day.day = kDay;
         day.raceRecords = {raceRecord(1, "1000"), raceRecord(2, "1030"), raceRecord(3, "1100")};
@@ -136,7 +120,7 @@ void TestFetcher::oddsStoresEachKind()
         reads << ReadStep::rec(odds(kind, 2, "06050945"));
     reads << ReadStep::rec(RecordBuilder::race().raceKey(key(2).constData()).build()) // not odds: dropped
           << ReadStep::rec(RecordBuilder::odds("O1", '9').raceKey(key(2).constData()).announced("06050946").build());
-    f.link.realtime[rt("0B30", key(2))] = {0, reads};
+    f.link.cycle("0B30", key(2)) = {0, reads};
 
     QVERIFY(f.fetcher->fetchOdds({entry(2, 1)}));
 
@@ -175,11 +159,11 @@ void TestFetcher::admissionThroughTheFetch()
     QFETCH(QByteArray, announced);
     QFETCH(int, lines);
     FetchFixture f;
-    f.link.realtime[rt("0B30", key(race))] = {0, {ReadStep::rec(odds("O1", race, "06050940"))}};
+    f.link.cycle("0B30", key(race)) = {0, {ReadStep::rec(odds("O1", race, "06050940"))}};
     QVERIFY(f.fetcher->fetchOdds({entry(race, 0)}));
     QCOMPARE(f.snapshots(race, "O1"), 1);
 
-    f.link.realtime[rt("0B30", key(race))] = {0, {ReadStep::rec(odds("O1", race, announced.constData()))}};
+    f.link.cycle("0B30", key(race)) = {0, {ReadStep::rec(odds("O1", race, announced.constData()))}};
     QVERIFY(f.fetcher->fetchOdds({entry(race, 0)}));
     QCOMPARE(f.snapshots(race, "O1"), lines);
 }
@@ -188,11 +172,11 @@ void TestFetcher::failuresEndOnlyTheirRace()
 {
     FetchFixture f;
     f.settings.write(kPlaySoundError, true); // muted: logged, no beep
-    f.link.realtime[rt("0B30", key(1))] = {-502, {}};
-    f.link.realtime[rt("0B30", key(2))] = {0, {ReadStep::rec(odds("O1", 2, "06050945")), ReadStep::result(-3),
+    f.link.cycle("0B30", key(1)) = {-502, {}};
+    f.link.cycle("0B30", key(2)) = {0, {ReadStep::rec(odds("O1", 2, "06050945")), ReadStep::result(-3),
                                                ReadStep::result(-402), ReadStep::rec(odds("O2", 2, "06050945"))}};
-    f.link.realtime[rt("0B30", key(3))] = {0, {ReadStep::exception()}};
-    f.link.realtime[rt("0B30", key(4))] = {0, {ReadStep::rec(odds("O1", 4, "06050945"))}};
+    f.link.cycle("0B30", key(3)) = {0, {ReadStep::exception()}};
+    f.link.cycle("0B30", key(4)) = {0, {ReadStep::rec(odds("O1", 4, "06050945"))}};
     f.day.raceRecords << raceRecord(4, "1130");
 
     QVERIFY(f.fetcher->fetchOdds({entry(1, 0), entry(2, 1), entry(3, 2), entry(4, 3)}));
@@ -236,7 +220,7 @@ void TestFetcher::nothingReadWhileBusyOrCancelled()
     FetchFixture f;
     f.day.computing = busy;
     f.cancel.set = cancelled;
-    f.link.realtime[rt("0B30", key(1))] = {0, {ReadStep::rec(odds("O1", 1, "06050945"))}};
+    f.link.cycle("0B30", key(1)) = {0, {ReadStep::rec(odds("O1", 1, "06050945"))}};
 
     QVERIFY(f.fetcher->fetchOdds({entry(1, 0)}));
 
@@ -254,8 +238,8 @@ void TestFetcher::storeFailureEndsTheFetch()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.write("keep");
     blocker.close();
-    f.link.realtime[rt("0B30", key(1))] = {0, {ReadStep::rec(odds("O1", 1, "06050945"))}};
-    f.link.realtime[rt("0B30", key(2))] = {0, {ReadStep::rec(odds("O1", 2, "06050945"))}};
+    f.link.cycle("0B30", key(1)) = {0, {ReadStep::rec(odds("O1", 1, "06050945"))}};
+    f.link.cycle("0B30", key(2)) = {0, {ReadStep::rec(odds("O1", 2, "06050945"))}};
 
     QVERIFY(!f.fetcher->fetchOdds({entry(1, 0), entry(2, 1)}));
 
@@ -271,8 +255,8 @@ void TestFetcher::storeFailureEndsTheFetch()
 void TestFetcher::secondFetchDuringAFetchIsRefused()
 {
     FetchFixture f;
-    f.link.realtime[rt("0B30", key(1))] = {0, {ReadStep::rec(odds("O1", 1, "06050945"))}};
-    f.link.realtime[rt("0B30", key(2))] = {0, {ReadStep::rec(odds("O1", 2, "06050945"))}};
+    f.link.cycle("0B30", key(1)) = {0, {ReadStep::rec(odds("O1", 1, "06050945"))}};
+    f.link.cycle("0B30", key(2)) = {0, {ReadStep::rec(odds("O1", 2, "06050945"))}};
     bool started = false;
     f.link.onRead = [&] {
         if (!started) {
@@ -311,7 +295,7 @@ void TestFetcher::results()
                                      .at(900, "FINAL").build();
     const QByteArray runner = RecordBuilder::runner().raceKey(key(1).constData()).at(29, "03").at(100, "1ST").build();
     const QByteArray payout = RecordBuilder::payout().created("20150605").raceKey(key(1).constData()).build();
-    f.link.realtime[rt("0B12", kDay)] = {0, {ReadStep::rec(finalRace), ReadStep::rec(runner), ReadStep::rec(payout)}};
+    f.link.cycle("0B12", kDay) = {0, {ReadStep::rec(finalRace), ReadStep::rec(runner), ReadStep::rec(payout)}};
 
     QVERIFY(f.fetcher->fetchResults(silent));
 
@@ -342,7 +326,7 @@ void TestFetcher::resultsOpenFailure()
     FetchFixture f;
     f.day.shown = 1;
     f.settings.write(kPlaySoundError, true); // the results beeps ignore the mute option
-    f.link.realtime[rt("0B12", kDay)] = {-504, {}};
+    f.link.cycle("0B12", kDay) = {-504, {}};
 
     QVERIFY(f.fetcher->fetchResults(false));
 
@@ -361,7 +345,7 @@ void TestFetcher::changesAreApplied()
     auto notice = [](int race, const char *announced, const char *postTime) {
         return RecordBuilder::change().raceKey(key(race).constData()).announced(announced).at(36, postTime).build();
     };
-    f.link.realtime[rt("0B14", kDay)] = {0, {ReadStep::rec(notice(1, "06050930", "1015")),
+    f.link.cycle("0B14", kDay) = {0, {ReadStep::rec(notice(1, "06050930", "1015")),
                                              ReadStep::rec(notice(2, "06050931", "0000"))}};
 
     QVERIFY(f.fetcher->fetchChanges());
@@ -375,7 +359,7 @@ void TestFetcher::changesAreApplied()
     // A failed open is shown but not logged, and the stored notices still apply.
     f.store.storeRace(raceRecord(1, "1000"), true);
     f.day.postTimes.clear();
-    f.link.realtime[rt("0B14", kDay)] = {-502, {}};
+    f.link.cycle("0B14", kDay) = {-502, {}};
     QVERIFY(f.fetcher->fetchChanges());
     QVERIFY(f.sink.statuses.contains(QStringLiteral("大井 1R:開催速報データ取得エラー：")
                                      + nvResultMessage(QStringLiteral("NVRTOpen"), -502)));

@@ -33,25 +33,14 @@ QByteArray raceRecord(int race, const char *postTime, char dataKind = '7')
 
 // Today's day at Ohi: race 1 at 10:00, race 2 at 10:30; race 1 shown. The
 // service answers every open with no record.
-class SchedulerFixture
+class SchedulerFixture : public FetchParts
 {
 public:
-    QTemporaryDir dir;
-    FixedClock clock{at(9, 0)};
-    DataFolder folder{dir.path()};
-    RecordStore store{folder};
-    TIniGT settings{TIniGT::pathIn(dir.path())};
-    ErrorLog log{dir.path(), clock};
-    ScriptedNvLink link;
-    FakeDay day;
-    RecordingSink sink;
-    CancelFlag cancel;
     Fetcher fetcher{link, store, settings, log, day, sink, cancel};
     FetchScheduler scheduler{settings, day, fetcher, sink};
 
-    SchedulerFixture()
+    SchedulerFixture() : FetchParts(at(9, 0))
     {
-        folder.ensureFolders();
         link.clock = &clock;
         day.day = "20150605";
         day.raceRecords = {raceRecord(1, "1000"), raceRecord(2, "1030")};
