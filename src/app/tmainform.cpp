@@ -318,10 +318,12 @@ void TMainForm::DataGetBtnClick()
     if (!m_windows.getData)
         return;
     m_windows.getData->exec();
-    // Closing the import window shows the race days as they are now.
+    // Closing the import window shows the race days as they are now, and no
+    // race until a day is chosen again. Rebuilding the day list repaints the
+    // views, so the race list and the page area are emptied after it.
+    MakeDataListBtnClick();
     m_datList->clear();
     m_pageControl1->hide();
-    MakeDataListBtnClick();
 }
 
 } // namespace quorvex::app

@@ -19,6 +19,8 @@
 #include "vocabulary/resultmessages.h"
 
 #include <QComboBox>
+#include <QListWidget>
+#include <QTimer>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -71,6 +73,9 @@ private Q_SLOTS:
     void importWindow();
     void cancelNeedsConfirmation();
     void timersFetchTheDay();
+    void oddsCheckRefusals_data();
+    void oddsCheckRefusals();
+    void closingTheImportWindowListsTheDaysAgain();
 };
 
 void TstAcquisitionWindows::importWindow()
@@ -183,6 +188,82 @@ void TstAcquisitionWindows::timersFetchTheDay()
     form->command(QStringLiteral("HenkoJohoBtn"))->trigger();
     QCOMPARE(f.link.count(QStringLiteral("NVRTOpen 0B14")), 1);
     QCOMPARE(ErrorLog(f.home.path(), f.clock).lines().size(), log.size());
+}
+
+void TstAcquisitionWindows::oddsCheckRefusals_data()
+{
+    QTest::addColumn<QByteArray>("day");     // the day loaded; empty: none
+    QTest::addColumn<char>("dataKind");      // of the race records
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no day loaded") << QByteArray() << '7' << QStringLiteral("ﾃﾞｰﾀを読み込んでください。");
+    QTest::newRow("another day") << QByteArray("20150604") << '7' << QStringLiteral("本日のﾃﾞｰﾀを読み込んでください。");
+    QTest::newRow("card not final")
+        << QByteArray("20150605") << '1'
+        << QStringLiteral("出走表データが最新でありません。NVデータ取得ボタンよりデータを取得してからオッズを取得してください。");
+}
+
+// "ｵｯｽﾞ取得（自動）" beeps and says why it refuses; loading today's day runs
+// it at once. No odds are fetched.
+void TstAcquisitionWindows::oddsCheckRefusals()
+{
+    QFETCH(QByteArray, day);
+    QFETCH(char, dataKind);
+    QFETCH(QString, message);
+    Fixture f;
+    if (!day.isEmpty()) {
+        const FixtureDay other(f.home.path(), day);
+        other.writeRaceDay({other.race("44", 1, "1000", 3, dataKind).build()});
+        other.writeRunners("44", {other.runner("44", 1, 1, 3).build(), other.runner("44", 1, 2, 3).build(),
+                                  other.runner("44", 1, 3, 3).build()});
+    }
+    ProgramWindows windows(f.env());
+    const QStringList said = {QStringLiteral("beep"), QStringLiteral("info:") + message};
+    if (!day.isEmpty()) {
+        auto *combo = child<QComboBox>(windows.mainForm(), "DateCombo");
+        combo->setCurrentIndex(0);
+        Q_EMIT combo->activated(0);
+        QCOMPARE(windows.fetchTimers()->scheduler().oddsCheckOn(), false);
+        if (dataKind == '1')
+            QCOMPARE(f.prompter.take(), said);
+    }
+    f.prompter.take();
+
+    windows.mainForm()->command(QStringLiteral("AutoOzBtn"))->trigger();
+    QCOMPARE(f.prompter.take(), said);
+    QVERIFY(!windows.fetchTimers()->scheduler().oddsTimerEnabled());
+    f.clock.set(QDateTime(QDate(2015, 6, 5), QTime(9, 15, 0)));
+    windows.fetchTimers()->FetchTimerTimer();
+    QCOMPARE(f.link.count(QStringLiteral("NVRTOpen 0B30")), 0);
+}
+
+void TstAcquisitionWindows::closingTheImportWindowListsTheDaysAgain()
+{
+    Fixture f;
+    QList<QByteArray> races;
+    QList<QByteArray> runners;
+    f.day.addRace(races, runners, "44", 1, "1000", 3);
+    f.day.writeRaceDay(races);
+    f.day.writeRunners("44", runners);
+    ProgramWindows windows(f.env());
+    auto *combo = child<QComboBox>(windows.mainForm(), "DateCombo");
+    QCOMPARE(combo->count(), 1);
+    combo->setCurrentIndex(0);
+    Q_EMIT combo->activated(0);
+    QVERIFY(!child<QWidget>(windows.mainForm(), "PageControl1")->isHidden());
+
+    // While the window is open an import stores another day; then it is closed.
+    const FixtureDay imported(f.home.path(), "20150606");
+    QTimer::singleShot(0, windows.getDataForm(), [&] {
+        QVERIFY(windows.getDataForm()->isModal() && windows.getDataForm()->isVisible());
+        imported.writeRaceDay({imported.race("44", 1, "1000", 3).build()});
+        windows.getDataForm()->reject();
+    });
+    QTest::mouseClick(child<QPushButton>(windows.mainForm(), "DataGetBtn"), Qt::LeftButton);
+
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->currentIndex(), -1);
+    QCOMPARE(child<QListWidget>(windows.mainForm(), "DatList")->count(), 0);
+    QVERIFY(child<QWidget>(windows.mainForm(), "PageControl1")->isHidden());
 }
 
 QTEST_MAIN(TstAcquisitionWindows)
