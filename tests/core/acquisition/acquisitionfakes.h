@@ -62,7 +62,7 @@ public:
     int setUiCode = 0;
     int closeCode = 0;
 
-    // The script of the real-time cycle of a data spec and key.
+    // The script of the real-time cycle opened with dataSpec and key.
     Cycle &cycle(const char *dataSpec, const QByteArray &key)
     {
         return realtime[QString::fromLatin1(dataSpec) + QLatin1Char(' ') + QString::fromLatin1(key)];

@@ -69,11 +69,11 @@ public:
         scheduler.tick(until);
         return ticks;
     }
-    QStringList opens(const char *spec) const
+    QStringList opens(const char *dataSpec) const
     {
         QStringList found;
         for (const QString &call : link.calls) {
-            if (call.startsWith(QStringLiteral("NVRTOpen ") + QLatin1String(spec)))
+            if (call.startsWith(QStringLiteral("NVRTOpen ") + QLatin1String(dataSpec)))
                 found << call.section(QLatin1Char(' '), 2);
         }
         return found;
