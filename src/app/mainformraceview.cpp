@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <exception>
 #include <functional>
 
 namespace quorvex::app {
@@ -168,9 +169,17 @@ void TMainForm::DateComboChange()
     Q_EMIT dayLoading();
 
     Notice notice;
+    // Unreadable odds of race 0 end only that race's selection: the day is
+    // loaded and its race list published, so the steps below still run and
+    // the error is reported last, leaving the other races selectable.
+    std::exception_ptr raceZeroFailure;
     {
         BusyLists busy({m_dateCombo, m_datList, m_jikokuList}, true);
-        notice = m_view->LoadDay(day, [] { QCoreApplication::processEvents(); });
+        try {
+            notice = m_view->LoadDay(day, [] { QCoreApplication::processEvents(); });
+        } catch (const OddsLoadError &) {
+            raceZeroFailure = std::current_exception();
+        }
         renderView();
     }
     const int races = int(m_view->raceList().size());
@@ -182,6 +191,8 @@ void TMainForm::DateComboChange()
     if (command(QStringLiteral("hidelist"))->isChecked())
         m_datList->hide();
     Q_EMIT dayLoaded();
+    if (raceZeroFailure)
+        std::rethrow_exception(raceZeroFailure);
     if (notice)
         inform(notice.text);
 }

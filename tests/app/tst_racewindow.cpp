@@ -17,11 +17,14 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -322,6 +325,47 @@ private Q_SLOTS:
         clickRace(1);
         QVERIFY(m_prompter.said.isEmpty());
         QCOMPARE(text("RaceLabel"), QStringLiteral("2"));
+    }
+
+    // Race 0's odds cannot be read: the day still ends loaded and usable
+    // (list, stepper, hidden list, fetch arming, lists enabled, cursor back)
+    // before the error box is shown.
+    void unreadableOddsOfTheFirstRaceLeaveTheDayUsable()
+    {
+        FixtureDay day(m_home.path(), "20150605");
+        const QString odds = day.oddsPath("44", 1, "O1");
+        const QString kept = odds + QStringLiteral(".kept");
+        QVERIFY(QFile::copy(odds, kept));
+        const auto restore = qScopeGuard([&] {
+            QFile::remove(odds);
+            QFile::rename(kept, odds);
+        });
+        RecordBuilder bad = day.odds("O1", "44", 1, "1510");
+        bad.at(46, "12ab");
+        day.writeOdds("44", 1, "O1", {bad.build()});
+        TIniGT(TIniGT::pathIn(m_home.path())).WriteBool(QStringLiteral("datalist"), QStringLiteral("close"), true);
+        makeWindows();
+        QSignalSpy loaded(form(), &TMainForm::dayLoaded);
+
+        chooseDay(0);
+
+        QCOMPARE(m_prompter.said.size(), 1);
+        QVERIFY2(m_prompter.said.first().startsWith(QStringLiteral("error:")), qPrintable(m_prompter.said.first()));
+        QCOMPARE(items("DatList"), QStringList({QStringLiteral("大井 1R"), QStringLiteral("大井 2R"),
+                                                QStringLiteral("大井 3R")}));
+        QCOMPARE(child<QSpinBox>("UpDown1")->maximum(), 2);
+        QCOMPARE(child<QSpinBox>("UpDown1")->value(), 0);
+        QVERIFY(child<QListWidget>("DatList")->isHidden());
+        QCOMPARE(loaded.size(), 1);
+        QVERIFY(child<QComboBox>("DateCombo")->isEnabled());
+        QVERIFY(child<QListWidget>("DatList")->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+
+        m_prompter.said.clear();
+        clickRace(1);
+        QVERIFY(m_prompter.said.isEmpty());
+        QCOMPARE(text("RaceLabel"), QStringLiteral("2"));
+        QCOMPARE(form()->raceCard().rowCount(), 5);
     }
 
     void countdownToThePost()
