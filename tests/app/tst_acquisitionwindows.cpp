@@ -133,12 +133,22 @@ void TstAcquisitionWindows::cancelNeedsConfirmation()
     f.prompter.confirmAnswer = true;
     form.CancelBtnClick();
     QVERIFY(!form.downloading());
-    QVERIFY(cancel.set);
     QCOMPARE(f.prompter.take(), QStringList({QStringLiteral("confirm:データ取込を中止します。実行しますか？"),
                                              QStringLiteral("confirm:データ取込を中止します。実行しますか？"),
                                              QStringLiteral("beep"),
                                              QStringLiteral("info:NVCancel:キャンセルされました")}));
     QCOMPARE(child<QLabel>(&form, "ProgressLabel")->text(), QStringLiteral("NVCancel:キャンセルされました"));
+    // The cancelled download is the end of that import: the real-time read
+    // loops started from now on read again.
+    QCOMPARE(cancel.cancels, 1u);
+    QVERIFY(!cancel.set);
+
+    // A cancel with no import running leaves nothing behind either.
+    form.CancelBtnClick();
+    QCOMPARE(f.prompter.take(), QStringList({QStringLiteral("confirm:データ取込を中止します。実行しますか？"),
+                                             QStringLiteral("beep"),
+                                             QStringLiteral("info:NVCancel:キャンセルされました")}));
+    QVERIFY(!cancel.set);
 }
 
 void TstAcquisitionWindows::timersFetchTheDay()

@@ -221,9 +221,10 @@ Fetcher::LoopResult Fetcher::readLoop(LoopKind kind, FetchEvent &event)
 {
     LoopResult result;
     const int size = kind == LoopKind::Odds ? kOddsReadSize : kDayReadSize;
+    const quint64 cancelsAtStart = m_cancel.cancels;
     for (;;) {
         pause();
-        if (m_cancel.set)
+        if (m_cancel.stops(cancelsAtStart))
             break;
         if (kind == LoopKind::Odds && m_day.busy())
             break;

@@ -13,11 +13,24 @@ class NvLink;
 class RecordStore;
 class TIniGT;
 
-// Set by the import's cancel and cleared only when an import starts: while it
-// is set, every read loop (import and real-time fetches) stops at once.
+// The import's cancel, shared with the real-time fetches. A cancel stops the
+// import's read loop and every read loop running at that moment. `set` stays
+// raised while the cancelled import finishes (a fetch started meanwhile reads
+// nothing) and is lowered once it has, so that later fetches read again.
 struct CancelFlag
 {
     bool set = false;
+    // Cancels so far: a read loop notes the count when it starts.
+    quint64 cancels = 0;
+
+    void raise()
+    {
+        set = true;
+        ++cancels;
+    }
+    // Whether a read loop that started when the count was `cancelsAtStart`
+    // has to stop.
+    bool stops(quint64 cancelsAtStart) const { return set || cancels != cancelsAtStart; }
 };
 
 // The three real-time fetches (odds of listed races, the day's results, the

@@ -11,6 +11,8 @@
 #include "vocabulary/record.h"
 #include "vocabulary/resultmessages.h"
 
+#include <QScopeGuard>
+
 namespace quorvex {
 
 namespace {
@@ -120,9 +122,15 @@ void SetupImport::cancel()
 {
     // A cancel during the download ends the service's read cycle, so no close
     // follows; a cancel during reading ends the loop, which then closes.
-    m_state = m_state == State::Reading ? State::Reading : State::Idle;
+    const bool reading = m_state == State::Reading;
+    m_state = reading ? State::Reading : State::Idle;
+    m_cancel.raise();
+    // Without a read to end, the import is over once the cancel is shown.
+    const auto lower = qScopeGuard([this, reading] {
+        if (!reading)
+            m_cancel.set = false;
+    });
     m_link.NVCancel();
-    m_cancel.set = true;
     m_observer.beep();
     m_observer.message(QStringLiteral("NVCancel:キャンセルされました"));
     m_observer.progressText(QStringLiteral("NVCancel:キャンセルされました"));
@@ -238,6 +246,8 @@ void SetupImport::handle(const QByteArray &record)
 
 void SetupImport::close()
 {
+    // Every import ends here, a cancelled read included: later read loops go on.
+    const auto lower = qScopeGuard([this] { m_cancel.set = false; });
     const int code = m_link.NVClose();
     m_observer.busy(false);
     m_observer.beep();

@@ -69,9 +69,11 @@ public:
 
     State start(const QDateTime &fromTime);
     State pollDownload();
-    // The confirmed cancel: stops the download, cancels in the service, sets
-    // the cancel flag (which also stops the real-time read loops until the
-    // next import starts).
+    // The confirmed cancel: stops the download, cancels in the service and
+    // raises the cancel flag, which stops this import's read loop and the
+    // real-time read loops running now. The flag is lowered once the
+    // cancelled import has finished: at the end of this call when no read is
+    // running, else when the read has ended and closed.
     void cancel();
     // "UmaConn設定": the service's own settings dialog.
     void setUiProperties();

@@ -1,5 +1,6 @@
 #include "acquisition/fetcher.h"
 
+#include "acquisition/importer.h"
 #include "acquisition/schedule.h"
 #include "core/acquisition/acquisitionfakes.h"
 #include "shell/clock.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace quorvex;
@@ -95,6 +97,9 @@ private Q_SLOTS:
     void failuresEndOnlyTheirRace();
     void nothingReadWhileBusyOrCancelled_data();
     void nothingReadWhileBusyOrCancelled();
+    void laterFetchesReadAfterACancelledImport_data();
+    void laterFetchesReadAfterACancelledImport();
+    void cancelStopsTheFetchReadingAtThatMoment();
     void storeFailureEndsTheFetch();
     void secondFetchDuringAFetchIsRefused();
     void results_data();
@@ -228,6 +233,79 @@ void TestFetcher::nothingReadWhileBusyOrCancelled()
                                         QStringLiteral("NVClose")}));
     QCOMPARE(f.snapshots(1, "O1"), -1);
     QCOMPARE(f.day.reloaded, QList<int>({0}));
+}
+
+void TestFetcher::laterFetchesReadAfterACancelledImport_data()
+{
+    QTest::addColumn<SetupImport::State>("cancelWhile");
+    QTest::newRow("no import running") << SetupImport::State::Idle;
+    QTest::newRow("import downloading") << SetupImport::State::Downloading;
+    QTest::newRow("import reading") << SetupImport::State::Reading;
+}
+
+void TestFetcher::laterFetchesReadAfterACancelledImport()
+{
+    QFETCH(SetupImport::State, cancelWhile);
+    FetchFixture f;
+    ImportObserver silent;
+    std::function<void()> onYield;
+    SetupImport import(f.link, f.store, f.settings, f.cancel, silent, [&] {
+        if (onYield)
+            onYield();
+    });
+    f.link.readCount = 2;
+    f.link.storedReads = {ReadStep::result(-1), ReadStep::result(-1)};
+    const QDateTime from(QDate(2015, 6, 5), QTime(9, 0));
+
+    switch (cancelWhile) {
+    case SetupImport::State::Idle:
+        import.cancel();
+        break;
+    case SetupImport::State::Downloading:
+        f.link.downloadCount = 2;
+        f.link.statusAnswers = {1};
+        QCOMPARE(import.start(from), SetupImport::State::Downloading);
+        import.cancel();
+        break;
+    case SetupImport::State::Reading:
+        // The user confirms the cancel after the first file.
+        onYield = [&] {
+            if (f.link.count(QStringLiteral("NVRead")) == 1 && !f.cancel.set)
+                import.cancel();
+        };
+        QCOMPARE(import.start(from), SetupImport::State::Idle);
+        QCOMPARE(f.link.count(QStringLiteral("NVRead")), 1); // the import's own loop stopped
+        QCOMPARE(f.link.calls.last(), QStringLiteral("NVClose"));
+        break;
+    }
+    QCOMPARE(f.cancel.cancels, 1u);
+    QVERIFY(!f.cancel.set);
+
+    f.link.cycle("0B30", key(1)) = {0, {ReadStep::rec(odds("O1", 1, "06050945"))}};
+    QVERIFY(f.fetcher->fetchOdds({entry(1, 0)}));
+    QCOMPARE(f.snapshots(1, "O1"), 1);
+}
+
+void TestFetcher::cancelStopsTheFetchReadingAtThatMoment()
+{
+    FetchFixture f;
+    ImportObserver silent;
+    SetupImport import(f.link, f.store, f.settings, f.cancel, silent);
+    f.link.cycle("0B30", key(1)) = {
+        0, {ReadStep::rec(odds("O1", 1, "06050945")), ReadStep::rec(odds("O1", 1, "06050946"))}};
+    // The import window's cancel, answered while the fetch lets events
+    // through after its first record.
+    Fetcher fetcher(f.link, f.store, f.settings, f.log, f.day, f.sink, f.cancel, [&] {
+        if (f.link.count(QStringLiteral("NVRead")) == 1 && f.cancel.cancels == 0)
+            import.cancel();
+    });
+
+    QVERIFY(fetcher.fetchOdds({entry(1, 0)}));
+
+    QCOMPARE(f.link.count(QStringLiteral("NVRead")), 1);
+    QCOMPARE(f.snapshots(1, "O1"), 1);
+    QVERIFY(f.errorLines().isEmpty());
+    QVERIFY(!f.cancel.set);
 }
 
 void TestFetcher::storeFailureEndsTheFetch()

@@ -304,7 +304,8 @@ void TestImporter::cancelDuringDownload()
     f.import.cancel();
 
     QCOMPARE(f.import.state(), SetupImport::State::Idle);
-    QVERIFY(f.cancel.set);
+    QCOMPARE(f.cancel.cancels, 1u);
+    QVERIFY(!f.cancel.set); // no read to end: the import is over
     QCOMPARE(f.link.calls.last(), QStringLiteral("NVCancel"));
     QCOMPARE(f.import.pollDownload(), SetupImport::State::Idle); // the timer has stopped
     QCOMPARE(f.link.calls.last(), QStringLiteral("NVCancel"));
