@@ -25,6 +25,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "ratioreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -178,18 +180,6 @@ void readOnly(benchmark::State &state)
 BENCHMARK(scheduledFetch)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(readOnly)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-class TimeReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -198,19 +188,19 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     theDay();
-    TimeReporter reporter;
+    quorvex::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto fetch = reporter.seconds.find("scheduledFetch/iterations:5");
-    const auto read = reporter.seconds.find("readOnly/iterations:5");
+    const auto fetch = reporter.time("scheduledFetch/iterations:5");
+    const auto read = reporter.time("readOnly/iterations:5");
     const double races = double(theDay().entries.size());
-    if (fetch == reporter.seconds.end() || read == reporter.seconds.end() || races == 0) {
+    if (!fetch || !read || races == 0) {
         std::printf("fetch against read: not measured in this run\n");
         return 0;
     }
     std::printf("\n%d races at %s: fetch %.2f ms per race, read only %.2f ms per race: %.2fx\n", int(races),
-                qPrintable(theDay().fetchAt.toString(QStringLiteral("HH:mm"))), fetch->second / races,
-                read->second / races, fetch->second / read->second);
+                qPrintable(theDay().fetchAt.toString(QStringLiteral("HH:mm"))), *fetch / races,
+                *read / races, *fetch / *read);
     return 0;
 }

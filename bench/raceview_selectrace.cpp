@@ -16,10 +16,11 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 
+#include "ratioreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -150,20 +151,6 @@ void BM_ReadEveryOddsFileWhole(benchmark::State &state)
 }
 BENCHMARK(BM_ReadEveryOddsFileWhole)->Unit(benchmark::kMillisecond);
 
-class RatioReporter final : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> seconds;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -171,13 +158,12 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    quorvex::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto select = reporter.seconds.find("BM_SelectRace");
-    const auto baseline = reporter.seconds.find("BM_ReadEveryOddsFileWhole");
-    if (select != reporter.seconds.end() && baseline != reporter.seconds.end() && select->second > 0)
-        std::printf("baseline (every odds file read whole) / SelectRace: %.2f\n",
-                    baseline->second / select->second);
+    const auto select = reporter.time("BM_SelectRace");
+    const auto baseline = reporter.time("BM_ReadEveryOddsFileWhole");
+    if (select && baseline && *select > 0)
+        std::printf("baseline (every odds file read whole) / SelectRace: %.2f\n", *baseline / *select);
     return 0;
 }

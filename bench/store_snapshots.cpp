@@ -15,10 +15,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "ratioreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 using namespace quorvex;
@@ -115,31 +116,16 @@ void loadSortSave(benchmark::State &state)
 BENCHMARK(storeSnapshot)->Arg(1)->Arg(2)->Arg(30)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond);
 BENCHMARK(loadSortSave)->Arg(1)->Arg(120)->Unit(benchmark::kMicrosecond);
 
-// Keeps the real time per iteration of every run, by name, for the ratios.
-class RatioReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
-
-void printRatio(const RatioReporter &reporter, const char *label, const std::string &numerator,
+void printRatio(const quorvex::bench::RatioReporter &reporter, const char *label, const std::string &numerator,
                 const std::string &denominator, const char *goal)
 {
-    const auto a = reporter.times.find(numerator);
-    const auto b = reporter.times.find(denominator);
-    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) {
+    const auto a = reporter.time(numerator);
+    const auto b = reporter.time(denominator);
+    if (!a || !b || *b <= 0) {
         std::printf("%s: not measured in this run\n", label);
         return;
     }
-    std::printf("%s: %.2fx  (%s / %s; goal %s)\n", label, a->second / b->second,
+    std::printf("%s: %.2fx  (%s / %s; goal %s)\n", label, *a / *b,
                 numerator.c_str(), denominator.c_str(), goal);
 }
 
@@ -150,7 +136,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    quorvex::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("\n");
