@@ -10,6 +10,7 @@
 #include "shell/clock.h"
 #include "shell/tinigt.h"
 #include "store/recordfile.h"
+#include "vocabulary/recordlayout.h"
 #include "support/fixtureday.h"
 #include "vocabulary/bettypes.h"
 

@@ -2,6 +2,8 @@
 
 #include "fonts.h"
 
+#include "vocabulary/bettypes.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,15 +11,6 @@
 namespace quorvex::app {
 
 namespace {
-
-const std::array<QString, KekkaPage::kGroups> &headings()
-{
-    static const std::array<QString, KekkaPage::kGroups> texts{
-        QStringLiteral("単勝"), QStringLiteral("複勝"),   QStringLiteral("枠連"),
-        QStringLiteral("馬連"), QStringLiteral("ﾜｲﾄﾞ"),   QStringLiteral("馬単"),
-        QStringLiteral("三連複"), QStringLiteral("三連単"), QStringLiteral("枠単")};
-    return texts;
-}
 
 // Where each group sits on the page (row, column): the types filled together
 // (単勝, 枠連, 馬連) across the top, the longer lists below them.
@@ -33,7 +26,7 @@ KekkaPage::KekkaPage(QWidget *parent) : QWidget(parent)
     auto *page = new QGridLayout(this);
     const QFont valueFont = gothicPixelFont(14);
     for (int g = 0; g < kGroups; ++g) {
-        auto *box = new QGroupBox(headings()[g], this);
+        auto *box = new QGroupBox(resultHeading(kBetTypes[size_t(g)]), this);
         box->setObjectName(QStringLiteral("KekkaGroup%1").arg(g + 1));
         auto *grid = new QGridLayout(box);
         const std::array<QString, 3> captions{QStringLiteral("結果："), QStringLiteral("人気："),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "raceview/racetable.h"
+
 #include <QWidget>
 
 #include <array>
@@ -18,8 +20,8 @@ class KekkaPage final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kGroups = 9;
-    static constexpr std::array<int, kGroups> kEntries{3, 5, 3, 3, 7, 6, 3, 6, 3};
+    static constexpr int kGroups = kBetTypeCount;
+    static constexpr std::array<int, kGroups> kEntries = kPayoutEntries;
 
     explicit KekkaPage(QWidget *parent = nullptr);
 

@@ -15,6 +15,7 @@
 #include "raceview/raceview.h"
 #include "shell/clock.h"
 #include "vocabulary/record.h"
+#include "vocabulary/recordlayout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -357,9 +358,9 @@ void TMainForm::renderRace(int index)
     m_tfwTimeLabel->setText(m_view->latestTime());
 
     const RaceSlot &slot = m_view->slot(index);
-    const int runners = std::clamp(fieldInt(slot.race, 882, 2), 0, int(kRunnerSlots));
+    const int runners = std::clamp(fieldInt(slot.race, ra::kRegistered), 0, int(kRunnerSlots));
     RaceCard card = buildRaceCard(std::span<const QByteArray>(slot.runners.data(), size_t(runners)),
-                                  field(slot.race, 20, 2), slot.selected, slot.latest,
+                                  field(slot.race, rec::kVenue), slot.selected, slot.latest,
                                   m_view->trifectaColumnVisible());
     m_cardModel->setCard(std::move(card));
     applyRaceCardGeometry(m_stringGrid6, m_cardModel->card());

@@ -15,6 +15,7 @@
 #include "store/datafolder.h"
 #include "store/recordstore.h"
 #include "vocabulary/record.h"
+#include "vocabulary/recordlayout.h"
 #include "vocabulary/resultmessages.h"
 #include "vocabulary/texthelpers.h"
 
@@ -332,15 +333,15 @@ QDateTime collectEnd(const RaceViewDay &day)
     QByteArray last;
     QDate date;
     for (const QByteArray &race : day.races()) {
-        const QByteArray post = field(race, 874, 4).toByteArray();
+        const QByteArray post = field(race, ra::kPostTime).toByteArray();
         if (isBlank(post) || post == "0000")
             continue;
         last = std::max(last, post);
-        date = QDate::fromString(QString::fromLatin1(field(race, 12, 8)), QStringLiteral("yyyyMMdd"));
+        date = QDate::fromString(QString::fromLatin1(field(race, rec::kDate)), QStringLiteral("yyyyMMdd"));
     }
     if (last.isEmpty() || !date.isValid())
         return {};
-    const int minutes = fieldInt(last, 1, 2) * 60 + fieldInt(last, 3, 2) + kOddsCoverAfterPostMinutes;
+    const int minutes = fieldInt(last, timetext::kHour) * 60 + fieldInt(last, timetext::kMinute) + kOddsCoverAfterPostMinutes;
     return QDateTime(date, QTime(0, 0)).addSecs(qint64(minutes) * 60);
 }
 

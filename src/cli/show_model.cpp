@@ -6,6 +6,7 @@
 #include "presentation/modelviews.h"
 #include "presentation/racecard.h"
 #include "vocabulary/record.h"
+#include "vocabulary/recordlayout.h"
 
 #include <algorithm>
 #include <span>
@@ -17,7 +18,7 @@ namespace {
 // The race's field size N from its race record (the card has N rows).
 int runnersOf(const RaceSlot &slot)
 {
-    return std::clamp(fieldInt(slot.race, 882, 2), 0, kMaxHorses);
+    return std::clamp(fieldInt(slot.race, ra::kRegistered), 0, kMaxHorses);
 }
 
 int runRaceCard(Context &context, const QStringList &args)
@@ -27,7 +28,7 @@ int runRaceCard(Context &context, const QStringList &args)
     const RaceSlot &slot = view.slot(shown.index);
     const RaceCard card = buildRaceCard(
         std::span<const QByteArray>(slot.runners.data(), size_t(runnersOf(slot))),
-        field(slot.race, 20, 2), slot.selected, slot.latest, view.trifectaColumnVisible());
+        field(slot.race, rec::kVenue), slot.selected, slot.latest, view.trifectaColumnVisible());
     return printShown(context, shown, raceCardTable(card));
 }
 

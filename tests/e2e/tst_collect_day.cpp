@@ -13,6 +13,7 @@
 #include "shell/tinigt.h"
 #include "store/datafolder.h"
 #include "store/recordfile.h"
+#include "vocabulary/recordlayout.h"
 #include "store/recordstore.h"
 #include "vocabulary/record.h"
 #include "vocabulary/resultmessages.h"

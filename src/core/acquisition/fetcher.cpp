@@ -10,6 +10,7 @@
 #include "store/storeerror.h"
 #include "vocabulary/codetables.h"
 #include "vocabulary/record.h"
+#include "vocabulary/recordlayout.h"
 #include "vocabulary/resultmessages.h"
 
 namespace quorvex {
@@ -26,17 +27,11 @@ const QString kChangesDataSpec = QStringLiteral("0B14");
 // The service's answer to an open while another read cycle is open.
 constexpr int kAlreadyOpen = -202;
 
-bool isOddsKind(QByteArrayView kind)
-{
-    return kind == "O1" || kind == "O2" || kind == "O3" || kind == "O4" || kind == "O5" || kind == "O6"
-           || kind == "OA";
-}
-
 // A record is stored only in the exact shape of its kind; anything else the
 // service hands over is read and dropped like a record of another kind.
 bool hasKindLength(QByteArrayView record)
 {
-    const int size = recordSizeOf(field(record, 1, 2));
+    const int size = recordSizeOf(field(record, rec::kKind));
     return size > 0 && withoutLineEnd(record).size() == size - 2;
 }
 
@@ -44,11 +39,6 @@ bool hasKindLength(QByteArrayView record)
 QString raceLabel(QByteArrayView venueCode, QByteArrayView raceNumber)
 {
     return venueText(venueCode) + QString::number(toInt(raceNumber)).rightJustified(2, QLatin1Char(' '));
-}
-
-QByteArray raceKey4(QByteArrayView race)
-{
-    return field(race, 20, 2).toByteArray() + field(race, 26, 2).toByteArray();
 }
 
 } // namespace
@@ -90,15 +80,15 @@ bool Fetcher::fetchOdds(const QByteArrayList &entries)
     m_prePost = m_settings.read(kAutoRdataGet2hasso);
     m_skipTrifecta = m_settings.read(kNotGetTrifectaOdds);
     const int shown = m_day.shownRace();
-    const QByteArray shownKey4 = shown >= 0 && shown < m_races.size() ? raceKey4(m_races.at(shown)) : QByteArray();
+    const QByteArray shownKey4 = shown >= 0 && shown < m_races.size() ? raceKey4Of(m_races.at(shown)) : QByteArray();
 
     bool refreshShown = false;
     bool ok = true;
     for (const QByteArray &entry : entries) {
         const QByteArray key = entryRaceKey(entry);
-        const QString label = raceLabel(field(entry, 9, 2), field(entry, 15, 2));
+        const QString label = raceLabel(field(entry, racekey::kVenue), field(entry, racekey::kRaceNumber));
         setStatus(label + QStringLiteral("R ｵｯｽﾞ取得中"));
-        if (!shownKey4.isEmpty() && field(entry, 9, 2).toByteArray() + field(entry, 15, 2).toByteArray() == shownKey4)
+        if (!shownKey4.isEmpty() && raceKey4OfKey(entry) == shownKey4)
             refreshShown = true;
         pause();
 
@@ -238,7 +228,7 @@ Fetcher::LoopResult Fetcher::readLoop(LoopKind kind, FetchEvent &event)
         } catch (const std::exception &e) {
             if (kind != LoopKind::Odds)
                 throw;
-            setStatus(raceLabel(field(event.key, 9, 2), field(event.key, 15, 2)) + QStringLiteral("R:")
+            setStatus(raceLabel(field(event.key, racekey::kVenue), field(event.key, racekey::kRaceNumber)) + QStringLiteral("R:")
                       + QString::fromLocal8Bit(e.what()));
             event.error = m_status;
             logError(true);
@@ -279,12 +269,12 @@ Fetcher::LoopResult Fetcher::readLoop(LoopKind kind, FetchEvent &event)
 
 void Fetcher::handleOdds(const QByteArray &record, FetchEvent &event)
 {
-    const QByteArrayView kind = field(record, 1, 2);
+    const QByteArrayView kind = field(record, rec::kKind);
     if (!isOddsKind(kind) || !hasKindLength(record))
         return;
     SnapshotAdmission admission;
     admission.loadedRaceDay = m_raceDay;
-    admission.postTime = postTimeOf(field(record, 20, 2).toByteArray() + field(record, 26, 2).toByteArray());
+    admission.postTime = postTimeOf(raceKey4Of(record));
     admission.spacingS = m_spacing;
     admission.prePostT = m_prePost;
     admission.skipTrifecta = m_skipTrifecta;
@@ -296,16 +286,16 @@ void Fetcher::handleOdds(const QByteArray &record, FetchEvent &event)
 
 void Fetcher::handleResult(const QByteArray &record, FetchEvent &event)
 {
-    const QByteArrayView kind = field(record, 1, 2);
+    const QByteArrayView kind = field(record, rec::kKind);
     if (!hasKindLength(record))
         return;
-    const int race = fieldInt(record, 26, 2);
+    const int race = fieldInt(record, rec::kRaceNumber);
     bool written = false;
     if (kind == "RA" && race >= 1) {
         written = m_store.storeRace(record, false);
     } else if (kind == "SE" && race >= 1) {
         // The runner file has slots for races 1-12 and horses 1-18 only.
-        const int horse = fieldInt(record, 29, 2);
+        const int horse = fieldInt(record, se::kHorse);
         if (horse >= 1 && horse <= 18 && race <= 12)
             written = m_store.storeRunner(record, false);
     } else if (kind == "HR" && race >= 1) {
@@ -321,7 +311,7 @@ void Fetcher::handleResult(const QByteArray &record, FetchEvent &event)
 
 void Fetcher::handleChange(const QByteArray &record, FetchEvent &event)
 {
-    if (field(record, 1, 2) != "TC" || !hasKindLength(record))
+    if (field(record, rec::kKind) != "TC" || !hasKindLength(record))
         return;
     m_store.storeChange(record);
     ++event.stored;
@@ -402,14 +392,14 @@ QString Fetcher::shownRaceLabel() const
     if (shown < 0 || shown >= races.size())
         return {};
     const QByteArray &race = races.at(shown);
-    return raceLabel(field(race, 20, 2), field(race, 26, 2));
+    return raceLabel(field(race, rec::kVenue), field(race, rec::kRaceNumber));
 }
 
 QByteArray Fetcher::postTimeOf(QByteArrayView venueAndRace) const
 {
     for (const QByteArray &race : m_races) {
-        if (raceKey4(race) == venueAndRace)
-            return field(race, 874, 4).toByteArray();
+        if (raceKey4Of(race) == venueAndRace)
+            return field(race, ra::kPostTime).toByteArray();
     }
     return {};
 }

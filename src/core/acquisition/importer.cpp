@@ -9,6 +9,7 @@
 #include "vocabulary/codetables.h"
 #include "vocabulary/cp932.h"
 #include "vocabulary/record.h"
+#include "vocabulary/recordlayout.h"
 #include "vocabulary/resultmessages.h"
 
 #include <QScopeGuard>
@@ -26,18 +27,18 @@ const QString kLastTimeFormat = QStringLiteral("yyyy/MM/dd HH:mm:ss");
 
 QString dayText(QByteArrayView record)
 {
-    return fromCp932(field(record, 12, 4)) + QStringLiteral("年") + fromCp932(field(record, 16, 2))
-           + QStringLiteral("月") + fromCp932(field(record, 18, 2)) + QStringLiteral("日");
+    return fromCp932(field(record, rec::kYear)) + QStringLiteral("年") + fromCp932(field(record, rec::kMonth))
+           + QStringLiteral("月") + fromCp932(field(record, rec::kDay)) + QStringLiteral("日");
 }
 
 QString venueAndRace(QByteArrayView record)
 {
-    return venueText(field(record, 20, 2)) + fromCp932(field(record, 26, 2));
+    return venueText(field(record, rec::kVenue)) + fromCp932(field(record, rec::kRaceNumber));
 }
 
 bool isProvisionalOrDeleted(QByteArrayView record)
 {
-    const QByteArrayView dataKind = field(record, 3, 1);
+    const QByteArrayView dataKind = field(record, rec::kDataKind);
     return dataKind == "A" || dataKind == "B";
 }
 
@@ -206,14 +207,14 @@ void SetupImport::read()
 
 void SetupImport::handle(const QByteArray &record)
 {
-    const QByteArrayView kind = field(record, 1, 2);
+    const QByteArrayView kind = field(record, rec::kKind);
     const int size = recordSizeOf(kind);
     const bool shaped = size > 0 && withoutLineEnd(record).size() == size - 2;
-    const bool dateKept = fieldInt(record, 12, 8) >= m_fromDate - kDateTestSlack;
-    const int race = fieldInt(record, 26, 2);
+    const bool dateKept = fieldInt(record, rec::kDate) >= m_fromDate - kDateTestSlack;
+    const int race = fieldInt(record, rec::kRaceNumber);
 
     if (shaped && kind == "RA") {
-        const int runners = fieldInt(record, 882, 2);
+        const int runners = fieldInt(record, ra::kRegistered);
         if (!isProvisionalOrDeleted(record) && dateKept && race >= 1 && runners >= 1 && runners <= 18) {
             m_store.storeRace(record, true);
             ++m_summary.stored[QStringLiteral("RA")];
@@ -222,14 +223,14 @@ void SetupImport::handle(const QByteArray &record)
             return;
         }
     } else if (shaped && kind == "SE") {
-        const int horse = fieldInt(record, 29, 2);
+        const int horse = fieldInt(record, se::kHorse);
         // The runner file has slots for races 1 to 12 only.
         if (race >= 1 && race <= 12 && horse >= 1 && horse <= 18 && !isProvisionalOrDeleted(record)
             && dateKept) {
             m_store.storeRunner(record, true);
             ++m_summary.stored[QStringLiteral("SE")];
             m_observer.recordText(QStringLiteral("馬毎:") + venueAndRace(record) + QStringLiteral("R/")
-                                  + horseGlyph(horse) + fromCp932(field(record, 41, 36)));
+                                  + horseGlyph(horse) + fromCp932(field(record, se::kHorseName)));
             return;
         }
     } else if (shaped && kind == "HR") {

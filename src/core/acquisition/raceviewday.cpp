@@ -2,6 +2,7 @@
 
 #include "raceview/raceview.h"
 #include "vocabulary/record.h"
+#include "vocabulary/recordlayout.h"
 
 namespace quorvex {
 
@@ -11,7 +12,7 @@ QByteArray RaceViewDay::raceDay() const
 {
     if (!m_view.isDayLoaded() || m_view.racesLoaded() < 1)
         return {};
-    return field(m_view.slot(0).race, 12, 8).toByteArray();
+    return field(m_view.slot(0).race, rec::kDate).toByteArray();
 }
 
 QList<QByteArray> RaceViewDay::races() const

@@ -2,6 +2,7 @@
 
 #include "vocabulary/texthelpers.h"
 #include "vocabulary/record.h"
+#include "vocabulary/recordlayout.h"
 
 #include <algorithm>
 
@@ -39,16 +40,16 @@ QByteArrayList buildOddsFetchList(const QDateTime &now, const QList<QByteArray> 
     QByteArrayList list;
     for (int j = 0; j < races.size(); ++j) {
         const QByteArray &race = races.at(j);
-        if (fieldInt(race, 26, 2) < 1)
+        if (fieldInt(race, rec::kRaceNumber) < 1)
             continue;
         // A blank post time gives a limit of six characters, which sorts
         // before every now key: such a race is never fetched.
-        const QByteArray limit = field(race, 16, 4).toByteArray()
-                                 + AddMinutes(field(race, 874, 4), kOddsCoverAfterPostMinutes) + "00";
+        const QByteArray limit = field(race, rec::kMonthDay).toByteArray()
+                                 + AddMinutes(field(race, ra::kPostTime), kOddsCoverAfterPostMinutes) + "00";
         if (nowKey >= limit)
             continue;
         const QByteArray index = QByteArray::number(j).rightJustified(2, ' ');
-        list.append(field(race, 12, 16).toByteArray() + index + index);
+        list.append(field(race, rec::kRaceKey).toByteArray() + index + index);
     }
     return list;
 }
@@ -81,9 +82,9 @@ bool hourlyOddsCheckDue(QByteArrayView nowHhmm)
 
 QString countdownText(const QDateTime &now, QByteArrayView raceRecord)
 {
-    const QDate date(fieldInt(raceRecord, 12, 4), fieldInt(raceRecord, 16, 2), fieldInt(raceRecord, 18, 2));
-    const QByteArrayView postTime = field(raceRecord, 874, 4);
-    const QTime time(fieldInt(postTime, 1, 2), fieldInt(postTime, 3, 2));
+    const QDate date(fieldInt(raceRecord, rec::kYear), fieldInt(raceRecord, rec::kMonth), fieldInt(raceRecord, rec::kDay));
+    const QByteArrayView postTime = field(raceRecord, ra::kPostTime);
+    const QTime time(fieldInt(postTime, timetext::kHour), fieldInt(postTime, timetext::kMinute));
     if (!date.isValid() || !time.isValid() || isBlank(postTime))
         return {};
     const QDateTime post(date, time);

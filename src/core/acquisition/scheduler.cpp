@@ -3,6 +3,7 @@
 #include "acquisition/fetcher.h"
 #include "shell/tinigt.h"
 #include "vocabulary/record.h"
+#include "vocabulary/recordlayout.h"
 
 namespace quorvex {
 
@@ -17,7 +18,7 @@ QDateTime wholeSecond(const QDateTime &at)
 
 int secondOfDay(const QByteArray &hhmmss)
 {
-    return fieldInt(hhmmss, 1, 2) * 3600 + fieldInt(hhmmss, 3, 2) * 60 + fieldInt(hhmmss, 5, 2);
+    return fieldInt(hhmmss, timetext::kHour) * 3600 + fieldInt(hhmmss, timetext::kMinute) * 60 + fieldInt(hhmmss, timetext::kSecond);
 }
 
 } // namespace
@@ -37,7 +38,7 @@ void FetchScheduler::rebuildSchedule()
     m_scheduleSeconds.clear();
     for (const QByteArray &at : std::as_const(m_schedule)) {
         // Times past midnight ("2410") can never equal a clock time.
-        if (fieldInt(at, 1, 2) < 24)
+        if (fieldInt(at, timetext::kHour) < 24)
             m_scheduleSeconds.insert(secondOfDay(at));
     }
 }
@@ -187,7 +188,7 @@ bool FetchScheduler::today(const QDateTime &at) const
 QByteArray FetchScheduler::firstPostTime() const
 {
     const QList<QByteArray> races = m_day.races();
-    return races.isEmpty() ? QByteArray() : field(races.first(), 874, 4).toByteArray();
+    return races.isEmpty() ? QByteArray() : field(races.first(), ra::kPostTime).toByteArray();
 }
 
 } // namespace quorvex

@@ -3,6 +3,7 @@
 #include "vocabulary/codetables.h"
 #include "vocabulary/cp932.h"
 #include "vocabulary/record.h"
+#include "vocabulary/recordlayout.h"
 #include "vocabulary/texthelpers.h"
 
 #include <cmath>
@@ -11,19 +12,6 @@
 
 namespace quorvex {
 namespace {
-
-// Runner record fields read by the card.
-constexpr int kBracketPos = 28;
-constexpr int kHorsePos = 29;
-constexpr int kNamePos = 41, kNameWidth = 36;
-constexpr int kSexPos = 79;
-constexpr int kAgePos = 83;
-constexpr int kTrainerPos = 91;
-constexpr int kWeightPos = 289;
-constexpr int kBlinkerPos = 295;
-constexpr int kJockeyPos = 307;
-constexpr int kFinishPos = 335;
-constexpr int kPopularityPos = 364;
 
 // Top of lines 1..3 in the bet-type columns.
 constexpr int kBetLineTop[] = {1, 12, 24};
@@ -217,11 +205,8 @@ CardCell raceCardHeadingCell(int column)
     default:
         if (column < kRaceCardFirstBetColumn || column >= kRaceCardColumns)
             break;
-        static const QString names[] = {
-            QStringLiteral("単勝"), QStringLiteral("複勝"), QStringLiteral("枠連"),
-            QStringLiteral("馬連"), QStringLiteral("ﾜｲﾄﾞ"), QStringLiteral("馬単"),
-            QStringLiteral("3連複"), QStringLiteral("3連単"), QStringLiteral("枠単")};
-        c.texts << betLine(names[column - kRaceCardFirstBetColumn], 1, 0, false, bgr::Blue)
+        c.texts << betLine(raceCardHeading(kBetTypes[size_t(column - kRaceCardFirstBetColumn)]), 1, 0,
+                           false, bgr::Blue)
                 << betLine(QStringLiteral("選択時刻"), 1, 30, false, bgr::Red)
                 << betLine(QStringLiteral("最新時刻"), 2, 30, false, bgr::Azure)
                 << betLine(QStringLiteral("人気変動"), 3, 30);
@@ -235,19 +220,19 @@ RaceCardRow raceCardRow(const QByteArray &runner, int horse, QByteArrayView venu
 {
     RaceCardRow row;
     RunnerTexts &r = row.runner;
-    const QByteArrayView bracketField = field(runner, kBracketPos, 1);
+    const QByteArrayView bracketField = field(runner, se::kBracket);
     const int bracket = toInt(bracketField);
-    const int number = fieldInt(runner, kHorsePos, 2);
-    const int age = fieldInt(runner, kAgePos, 2);
+    const int number = fieldInt(runner, se::kHorse);
+    const int age = fieldInt(runner, se::kAge);
     r.bracket = text(bracketField);
     r.horse = number > 0 ? format("%2d", number) : QStringLiteral(" ");
-    r.name = text(StripWideSpaces(field(runner, kNamePos, kNameWidth))).trimmed();
-    r.jockey = text(field(runner, kJockeyPos, 8));
-    r.weight = text(carriedWeightText(venue, field(runner, kWeightPos, 3)));
-    r.sexAge = text(sexName(field(runner, kSexPos, 1)))
+    r.name = text(StripWideSpaces(field(runner, se::kHorseName))).trimmed();
+    r.jockey = text(field(runner, se::kJockey));
+    r.weight = text(carriedWeightText(venue, field(runner, se::kCarriedWeight)));
+    r.sexAge = text(sexName(field(runner, se::kSex)))
              + (age > 0 ? format("%2d", age) : QStringLiteral("  "));
-    r.trainer = text(field(runner, kTrainerPos, 8));
-    r.blinker = text(blinkerName(field(runner, kBlinkerPos, 1)));
+    r.trainer = text(field(runner, se::kTrainer));
+    r.blinker = text(blinkerName(field(runner, se::kBlinker)));
 
     auto &cells = row.cells;
     const BgrColor bracketColour = bracketBackground(bracket);
@@ -260,8 +245,8 @@ RaceCardRow raceCardRow(const QByteArray &runner, int horse, QByteArrayView venu
                    << line(r.jockey + QLatin1Char(' ') + r.weight, 2, 10, 8)
                    << line(r.sexAge, 2, 25, 8, false, bgr::Black, true)
                    << line(r.trainer + QStringLiteral("　　　") + r.blinker, 3, 10, 8);
-    const CardText pop = placingLine("人:%1", field(runner, kPopularityPos, 2), 1);
-    const CardText fin = placingLine("着:%1", field(runner, kFinishPos, 2), 2);
+    const CardText pop = placingLine("人:%1", field(runner, se::kFinalPopularity), 1);
+    const CardText fin = placingLine("着:%1", field(runner, se::kFinish), 2);
     r.popularity = pop.text;
     r.finish = fin.text;
     cells[3].background = bgr::White;

@@ -68,15 +68,6 @@ PayoutTable parsePayoutRecord(QByteArrayView record)
     return table;
 }
 
-QString resultHeading(BetType type)
-{
-    static const std::array<QString, kBetTypeCount> kHeadings = {
-        QStringLiteral("単勝"), QStringLiteral("複勝"),   QStringLiteral("枠連"),
-        QStringLiteral("馬連"), QStringLiteral("ﾜｲﾄﾞ"),   QStringLiteral("馬単"),
-        QStringLiteral("三連複"), QStringLiteral("三連単"), QStringLiteral("枠単")};
-    return kHeadings[int(type)];
-}
-
 QList<ResultRow> resultRows(const PayoutTable &table)
 {
     QList<ResultRow> rows;

@@ -23,10 +23,6 @@ struct ResultRow {
     QString payout;     // "%8d" (longer numbers are not cut)
 };
 
-// The heading of a bet type on the results tab: 単勝 複勝 枠連 馬連 ﾜｲﾄﾞ 馬単
-// 三連複 三連単 枠単.
-QString resultHeading(BetType type);
-
 // The filled rows of the results tab in the canonical bet type order, entries
 // in order; entries without a horse or a valid combination give no row.
 QList<ResultRow> resultRows(const PayoutTable &table);

@@ -25,11 +25,11 @@ QByteArray goingText(QByteArrayView race)
 {
     const QByteArrayView venue = venueOf(race);
     if (!isBaneiVenue(venue)) {
-        return goingName(field(race, 889, 1), GoingForm::Turf) + "\x81\x40"
-               + goingName(field(race, 890, 1), GoingForm::Dirt);
+        return goingName(field(race, ra::kGoingTurf), GoingForm::Turf) + "\x81\x40"
+               + goingName(field(race, ra::kGoingDirt), GoingForm::Dirt);
     }
     bool ok = false;
-    const int tenths = field(race, 889, 2).toByteArray().trimmed().toInt(&ok, 16);
+    const int tenths = field(race, ra::kMoisture).toByteArray().trimmed().toInt(&ok, 16);
     QByteArray moisture = toCp932(u"含水率(%):");
     if (ok)
         moisture += QByteArray::number(tenths / 10.0, 'f', 1);
@@ -43,7 +43,7 @@ Notice RaceView::SelectRace(int index)
     if (index < 0 || index >= m_raceList.size())
         return {};
     const RaceSlot &slot = (*m_table)[index];
-    if (fieldInt(slot.runners[0], 29, 2) <= 0) {
+    if (fieldInt(slot.runners[0], se::kHorse) <= 0) {
         return {QString::number(toInt(raceNumberOf(slot.race)))
                 + QStringLiteral("レースはデータが不十分です。")};
     }
@@ -99,25 +99,25 @@ void RaceView::buildHeader(int index)
     const QByteArray wide = "\x81\x40"; // full-width space
 
     RaceHeader h;
-    h.label1 = text(yearOf(race).toByteArray() + toCp932(u"年") + field(race, 16, 2).toByteArray()
-                    + toCp932(u"月") + field(race, 18, 2).toByteArray() + toCp932(u"日(")
-                    + weekdayName(field(race, 28, 1)) + ")" + venueName(venue, VenueForm::Padded)
-                    + field(race, 22, 2).toByteArray() + toCp932(u"回")
-                    + field(race, 24, 2).toByteArray() + toCp932(u"日")
-                    + raceNumberOf(race).toByteArray() + "R   " + field(race, 874, 2).toByteArray()
-                    + "." + field(race, 876, 2).toByteArray() + toCp932(u"発走  ")
-                    + weatherName(field(race, 888, 1)) + wide + goingText(race));
+    h.label1 = text(yearOf(race).toByteArray() + toCp932(u"年") + field(race, rec::kMonth).toByteArray()
+                    + toCp932(u"月") + field(race, rec::kDay).toByteArray() + toCp932(u"日(")
+                    + weekdayName(field(race, ra::kWeekday)) + ")" + venueName(venue, VenueForm::Padded)
+                    + field(race, rec::kMeeting).toByteArray() + toCp932(u"回")
+                    + field(race, rec::kMeetingDay).toByteArray() + toCp932(u"日")
+                    + raceNumberOf(race).toByteArray() + "R   " + field(race, ra::kPostHour).toByteArray()
+                    + "." + field(race, ra::kPostMinute).toByteArray() + toCp932(u"発走  ")
+                    + weatherName(field(race, ra::kWeather)) + wide + goingText(race));
 
-    const int running = fieldInt(race, 612, 3);
+    const int running = fieldInt(race, ra::kRunningNumber);
     h.label2 = (running != 0 ? QStringLiteral("第%1回 ").arg(running) : QString())
-               + text(field(race, 33, 60));
-    h.label3 = text(rightAligned(runners, 2) + toCp932(u"頭[入線:") + NumberText(field(race, 886, 2))
-                    + toCp932(u"頭] ") + rightAligned(fieldInt(race, 698, 4), 4)
-                    + toCp932(u"ﾒｰﾄﾙ ") + trackName(field(race, 706, 2)));
-    h.label4 = text(weightKindName(field(race, 622, 1)) + " " + gradeName(field(race, 615, 1)) + " "
-                    + raceTypeName(field(race, 617, 2)) + " " + field(race, 638, 60).toByteArray() + " "
-                    + regionalRestrictionName(venue, field(race, 619, 3)));
-    switch (fieldInt(race, 706, 2)) {
+               + text(field(race, ra::kRaceName));
+    h.label3 = text(rightAligned(runners, 2) + toCp932(u"頭[入線:") + NumberText(field(race, ra::kFinishers))
+                    + toCp932(u"頭] ") + rightAligned(fieldInt(race, ra::kDistance), 4)
+                    + toCp932(u"ﾒｰﾄﾙ ") + trackName(field(race, ra::kTrack)));
+    h.label4 = text(weightKindName(field(race, ra::kWeightRule)) + " " + gradeName(field(race, ra::kGrade)) + " "
+                    + raceTypeName(field(race, ra::kRaceType)) + " " + field(race, ra::kConditionName).toByteArray() + " "
+                    + regionalRestrictionName(venue, field(race, ra::kRestriction)));
+    switch (fieldInt(race, ra::kTrack)) {
     case 0:
     case 23:
     case 24:
@@ -144,17 +144,17 @@ void RaceView::buildFixedCard(int index)
     m_fixedCard.clear();
     for (int r = 0; r < runners; ++r) {
         const QByteArray &runner = slot.runners[r];
-        const int horse = fieldInt(runner, 29, 2);
+        const int horse = fieldInt(runner, se::kHorse);
         FixedCardRow row;
-        row.bracket = text(field(runner, 28, 1));
+        row.bracket = text(field(runner, ra::kWeekday));
         row.horse = horse > 0 ? text(rightAligned(horse, 2)) : QString();
-        row.name = text(field(runner, 41, 36));
-        row.trainer = text(field(runner, 91, 8));
-        row.blinker = field(runner, 295, 1) == "1" ? QStringLiteral("ﾌﾞﾘﾝ") : QStringLiteral(" ");
-        row.finish = text(NumberText(field(runner, 335, 2)));
-        row.popularity = text(NumberText(field(runner, 364, 2)));
-        row.raceTime = text(RaceTimeText(field(runner, 339, 4)));
-        row.lastSection = text(TenthsText(field(runner, 391, 3)));
+        row.name = text(field(runner, se::kHorseName));
+        row.trainer = text(field(runner, se::kTrainer));
+        row.blinker = field(runner, se::kBlinker) == "1" ? QStringLiteral("ﾌﾞﾘﾝ") : QStringLiteral(" ");
+        row.finish = text(NumberText(field(runner, se::kFinish)));
+        row.popularity = text(NumberText(field(runner, se::kFinalPopularity)));
+        row.raceTime = text(RaceTimeText(field(runner, se::kRaceTime)));
+        row.lastSection = text(TenthsText(field(runner, se::kLast3F)));
         m_fixedCard << row;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "raceview/oddsmodel.h"
 #include "vocabulary/bettypes.h"
+#include "vocabulary/recordlayout.h"
 
 #include <QByteArray>
 
@@ -15,10 +16,6 @@ namespace quorvex {
 
 inline constexpr int kRaceSlots = 96;
 inline constexpr int kRunnerSlots = 18;
-
-inline constexpr int kRaceRecordSize = 1272;
-inline constexpr int kRunnerRecordSize = 555;
-inline constexpr int kPayoutRecordSize = 719;
 
 // One paid entry of a bet type. Win and place name a horse; the other types a
 // combination label (" 1- 2", " 3- 7-12"), empty unless every number is above 0.

@@ -104,8 +104,8 @@ Notice RaceView::LoadDay(const QString &dayName, const Yield &yield)
         RaceSlot &slot = (*m_table)[i];
         m_raceList << venueText(venueOf(slot.race)) + text(NumberText(raceNumberOf(slot.race)))
                           + QStringLiteral("R");
-        slot.raceKey4 = key4Of(slot.race);
-        slot.postTime = field(slot.race, 874, 4).toByteArray();
+        slot.raceKey4 = raceKey4Of(slot.race);
+        slot.postTime = field(slot.race, ra::kPostTime).toByteArray();
     }
     // An unreadable odds record of race 0 ends its selection, not the day:
     // the race list is complete and shown before the error is passed on, so
@@ -137,7 +137,7 @@ int RaceView::readRaceDay(bool countResults, const Yield &yield)
     int filled = 0;
     for (int n = 0; n < dayFile->count() && filled < kRaceSlots; ++n) {
         const QByteArray race = dayFile->record(n);
-        if (countResults && field(race, 3, 1) != "7")
+        if (countResults && field(race, rec::kDataKind) != "7")
             m_resultsRecorded = false;
         if (!isListedRace(race))
             continue;
@@ -167,7 +167,7 @@ int RaceView::readRaceDay(bool countResults, const Yield &yield)
             if (raceNumber < 1 || at >= runners.count())
                 break;
             slot.runners[j] = runners.record(at);
-            if (countResults && field(slot.runners[j], 3, 1) != "7")
+            if (countResults && field(slot.runners[j], rec::kDataKind) != "7")
                 m_resultsRecorded = false;
             if (yield)
                 yield();
@@ -176,8 +176,8 @@ int RaceView::readRaceDay(bool countResults, const Yield &yield)
     for (RaceSlot &slot : *m_table) {
         for (int j = 0; j < kRunnerSlots; ++j) {
             const QByteArray &runner = slot.runners[j];
-            slot.results[j] = {fieldInt(runner, 335, 2), fieldInt(runner, 364, 2),
-                               fieldInt(runner, 360, 4) / 10.0};
+            slot.results[j] = {fieldInt(runner, se::kFinish), fieldInt(runner, se::kFinalPopularity),
+                               fieldInt(runner, se::kFinalWinOdds) / 10.0};
         }
     }
     return filled;
@@ -186,7 +186,7 @@ int RaceView::readRaceDay(bool countResults, const Yield &yield)
 bool RaceView::reloadPayouts()
 {
     const QByteArray shownKey =
-        m_currentRace >= 0 ? key4Of((*m_table)[m_currentRace].race) : QByteArray();
+        m_currentRace >= 0 ? raceKey4Of((*m_table)[m_currentRace].race) : QByteArray();
     const auto file = RecordFile::open(DataFolder(m_base).payoutFile(m_dayName), kPayoutRecordSize);
     if (!file)
         return false;
@@ -196,14 +196,14 @@ bool RaceView::reloadPayouts()
         slot.payoutRecord = blank;
     for (int n = 0; n < file->count() && n < kRaceSlots; ++n) {
         const QByteArray record = file->record(n);
-        const QByteArrayView key = field(record, 12, 16);
+        const QByteArrayView key = field(record, rec::kRaceKey);
         if (isBlank(key))
             continue; // would match every unused slot
         for (RaceSlot &slot : *m_table) {
-            if (field(slot.race, 12, 16) != key)
+            if (field(slot.race, rec::kRaceKey) != key)
                 continue;
             slot.payoutRecord = record;
-            if (!shownKey.isEmpty() && key4Of(slot.race) == shownKey && !slot.payoutPresent)
+            if (!shownKey.isEmpty() && raceKey4Of(slot.race) == shownKey && !slot.payoutPresent)
                 gained = true;
             slot.payoutPresent = true;
             break;
@@ -221,8 +221,8 @@ bool RaceView::reloadResults(const Yield &yield)
     readRaceDay(false, yield);
     for (int i = 0; i < m_racesLoaded; ++i) {
         RaceSlot &slot = (*m_table)[i];
-        slot.raceKey4 = key4Of(slot.race);
-        slot.postTime = field(slot.race, 874, 4).toByteArray();
+        slot.raceKey4 = raceKey4Of(slot.race);
+        slot.postTime = field(slot.race, ra::kPostTime).toByteArray();
     }
     const bool gained = reloadPayouts();
     if (gained && m_currentRace >= 0)
@@ -242,10 +242,10 @@ bool RaceView::hasProvisionalCard() const
 {
     for (int i = 0; i < m_racesLoaded; ++i) {
         const RaceSlot &slot = (*m_table)[i];
-        if (field(slot.race, 3, 1) == "1")
+        if (field(slot.race, rec::kDataKind) == "1")
             return true;
         for (const QByteArray &runner : slot.runners) {
-            if (field(runner, 3, 1) == "1")
+            if (field(runner, rec::kDataKind) == "1")
                 return true;
         }
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "presentation/table.h"
 #include "raceview/payouts.h"
 #include "raceview/racetable.h"
+#include "vocabulary/colors.h"
 
 #include <QByteArray>
 #include <QObject>

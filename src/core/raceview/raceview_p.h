@@ -4,6 +4,7 @@
 
 #include "vocabulary/cp932.h"
 #include "vocabulary/record.h"
+#include "vocabulary/recordlayout.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -11,21 +12,17 @@
 
 namespace quorvex::raceview_detail {
 
-inline QByteArrayView yearOf(QByteArrayView race) { return field(race, 12, 4); }
-inline QByteArrayView venueOf(QByteArrayView record) { return field(record, 20, 2); }
-inline QByteArrayView raceNumberOf(QByteArrayView record) { return field(record, 26, 2); }
-inline QByteArray key4Of(QByteArrayView record)
-{
-    return venueOf(record).toByteArray() + raceNumberOf(record).toByteArray();
-}
+inline QByteArrayView yearOf(QByteArrayView race) { return field(race, rec::kYear); }
+inline QByteArrayView venueOf(QByteArrayView record) { return field(record, rec::kVenue); }
+inline QByteArrayView raceNumberOf(QByteArrayView record) { return field(record, rec::kRaceNumber); }
 // A race record takes a slot and a race list item only with a data kind and a
 // year; stored race-day files hold no other kind of record.
 inline bool isListedRace(QByteArrayView race)
 {
     const QByteArrayView year = yearOf(race);
-    return !isBlank(field(race, 3, 1)) && !isBlank(year) && year != "0000";
+    return !isBlank(field(race, rec::kDataKind)) && !isBlank(year) && year != "0000";
 }
-inline int runnersOf(QByteArrayView race) { return fieldInt(race, 882, 2); }
+inline int runnersOf(QByteArrayView race) { return fieldInt(race, ra::kRegistered); }
 inline QString text(QByteArrayView bytes) { return fromCp932(bytes); }
 
 } // namespace quorvex::raceview_detail

@@ -37,7 +37,7 @@ int itemMinutes(const QString &item)
 
 QString hhColonMm(QByteArrayView record)
 {
-    return text(field(record, 32, 2).toByteArray() + ':' + field(record, 34, 2).toByteArray());
+    return text(field(record, odds::kAnnouncedHour).toByteArray() + ':' + field(record, odds::kAnnouncedMinute).toByteArray());
 }
 
 // The records read for one side, with where each came from (for errors).
@@ -81,7 +81,7 @@ QString RaceView::oddsPath(int index, int kind) const
 {
     const QByteArray &race = (*m_table)[index].race;
     try {
-        return DataFolder(m_base).oddsFile(field(race, 12, 8), field(race, 20, 8), oddsKindName(kind));
+        return DataFolder(m_base).oddsFile(field(race, rec::kDate), field(race, rec::kRaceOfDay), oddsKindName(kind));
     } catch (const StoreError &) {
         return {}; // a race key that cannot name a file has no odds files
     }
@@ -128,7 +128,7 @@ Notice RaceView::refreshShownRace()
 void RaceView::loadLatest(int target)
 {
     RaceSlot &slot = (*m_table)[target];
-    const QByteArray key4 = key4Of(slot.race);
+    const QByteArray key4 = raceKey4Of(slot.race);
     if (isBlank(key4) || key4 == "0000")
         return;
     const TIniGT ini = settings();
@@ -150,7 +150,7 @@ void RaceView::loadLatest(int target)
                 offset = n;
             const int r = offset >= n ? 0 : n - 1 - offset;
             const QByteArray record = file->record(r);
-            if (key4Of(record) == key4) {
+            if (raceKey4Of(record) == key4) {
                 in.records[k] = record;
                 in.recordNumbers[k] = r;
             }
@@ -171,7 +171,7 @@ void RaceView::loadLatest(int target)
 void RaceView::loadSelected(int target, const QByteArray &hhmm)
 {
     RaceSlot &slot = (*m_table)[target];
-    const QByteArray key4 = key4Of(slot.race);
+    const QByteArray key4 = raceKey4Of(slot.race);
     if (isBlank(key4) || key4 == "0000")
         return;
     const bool ignoreTrifecta = settings().read(kIgnoreTrifecta);
@@ -191,7 +191,7 @@ void RaceView::loadSelected(int target, const QByteArray &hhmm)
             winPlaceSeries = file->readAll();
             for (int n = 0; n < winPlaceSeries.size(); ++n) {
                 const QByteArray &record = winPlaceSeries[n];
-                if (key4Of(record) == key4 && field(record, 32, 4) == hhmm) {
+                if (raceKey4Of(record) == key4 && field(record, odds::kAnnouncedTime) == hhmm) {
                     in.records[k] = record;
                     in.recordNumbers[k] = n;
                 }
@@ -207,13 +207,13 @@ void RaceView::loadSelected(int target, const QByteArray &hhmm)
         int chosen = -1;
         for (int n = 0; n < file->count(); ++n) {
             const QByteArray header = file->recordBytes(n, 1, kHeaderBytes);
-            const int between = MinutesBetween(field(header, 32, 4), hhmm);
+            const int between = MinutesBetween(field(header, odds::kAnnouncedTime), hhmm);
             if (between == kNoMinutes)
                 continue;
             const int d = std::abs(between);
             if (d < best) {
                 best = d;
-                if (key4Of(header) == key4)
+                if (raceKey4Of(header) == key4)
                     chosen = n;
             }
         }
@@ -245,7 +245,7 @@ Notice RaceView::chooseDefaultTime()
         target = QByteArray::number(ini.read(kSelectTimeHour)).rightJustified(2, '0')
                  + QByteArray::number(ini.read(kSelectTimeMinute)).rightJustified(2, '0');
     }
-    const int m = toInt(field(target, 1, 2)) * 60 + toInt(field(target, 3, 2));
+    const int m = fieldInt(target, timetext::kHour) * 60 + fieldInt(target, timetext::kMinute);
     int best = 10000;
     int chosen = 0;
     for (int i = 0; i < m_snapshots.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "service/realtimeday.h"
 
 #include "vocabulary/record.h"
+#include "vocabulary/recordlayout.h"
 
 #include <QFile>
 
@@ -158,16 +159,16 @@ void RealtimeDay::scan(int fileIndex)
         const Occurrence o{fileIndex, pos, end - pos};
         const QByteArrayView line = withoutLineEnd(QByteArrayView(content).sliced(pos, end - pos));
         pos = end;
-        if (line.size() < 27 || field(line, 12, 8) != QByteArrayView(m_day))
+        if (line.size() < 27 || field(line, rec::kDate) != QByteArrayView(m_day))
             continue;
         const QByteArrayView kind = line.first(2);
-        const QByteArray raceKey = field(line, 12, 16).toByteArray();
+        const QByteArray raceKey = field(line, rec::kRaceKey).toByteArray();
         if (kind == "TC") {
             insert(m_changes, o);
         } else if (kind == "RA") {
             insert(m_races[raceKey].race, o);
         } else if (kind == "SE") {
-            insert(m_races[raceKey].runners[fieldInt(line, 29, 2)], o);
+            insert(m_races[raceKey].runners[fieldInt(line, se::kHorse)], o);
         } else if (kind == "HR") {
             insert(m_races[raceKey].payouts, o);
         } else {
@@ -200,7 +201,7 @@ std::vector<RealtimeDay::Record> RealtimeDay::serve(int upTo, Collect collect)
             QByteArray bytes;
             if (openFile == o.file && in.size() == file.size && in.seek(o.offset))
                 bytes = in.read(o.length);
-            if (bytes.size() != o.length || bytes.size() < 27 || field(bytes, 12, 8) != QByteArrayView(m_day)) {
+            if (bytes.size() != o.length || bytes.size() < 27 || field(bytes, rec::kDate) != QByteArrayView(m_day)) {
                 intact = false;
                 if (attempt == 0)
                     break;

@@ -2,6 +2,7 @@
 
 #include "store/storeerror.h"
 #include "vocabulary/codetables.h"
+#include "vocabulary/recordlayout.h"
 
 #include <QDir>
 
@@ -29,13 +30,6 @@ QString shown(QByteArrayView text)
     for (char c : text)
         out += (c >= 0x20 && c < 0x7F) ? QChar::fromLatin1(c) : QChar(u'?');
     return QStringLiteral("\"") + out + QStringLiteral("\"");
-}
-
-bool isOddsKind(QByteArrayView kind)
-{
-    static constexpr const char *kinds[] = {"O1", "O2", "O3", "O4", "O5", "O6", "OA"};
-    return std::any_of(std::begin(kinds), std::end(kinds),
-                       [&](const char *k) { return kind == QByteArrayView(k); });
 }
 
 } // namespace

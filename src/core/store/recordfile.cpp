@@ -8,20 +8,6 @@
 
 namespace quorvex {
 
-int recordSizeOf(QByteArrayView kind)
-{
-    struct Size { const char *kind; int size; };
-    static constexpr Size sizes[] = {
-        {"RA", 1272}, {"SE", 555},  {"HR", 719},   {"O1", 962},   {"O2", 2042}, {"O3", 2654},
-        {"O4", 4031}, {"O5", 12293}, {"O6", 83285}, {"OA", 693}, {"TC", 45},
-    };
-    for (const Size &s : sizes) {
-        if (kind == QByteArrayView(s.kind))
-            return s.size;
-    }
-    return 0;
-}
-
 RecordFile::RecordFile(QString path, int recordSize, std::unique_ptr<QFile> file, int count)
     : m_path(std::move(path)), m_recordSize(recordSize), m_file(std::move(file)), m_count(count)
 {

@@ -12,11 +12,6 @@ class QFile;
 
 namespace quorvex {
 
-// Record size (stored line plus CR LF) of a stored kind: RA 1272, SE 555,
-// HR 719, O1 962, O2 2042, O3 2654, O4 4031, O5 12293, O6 83285, OA 693,
-// TC 45; 0 for any other kind.
-int recordSizeOf(QByteArrayView kind);
-
 // A record file read as fixed-size records addressed by number, the way every
 // reader of the store sees it. The file stays open while the object lives;
 // one record costs one seek and one read. A torn last record (file size not a

@@ -4,6 +4,7 @@
 #include "store/recordfile.h"
 #include "store/storeerror.h"
 #include "vocabulary/record.h"
+#include "vocabulary/recordlayout.h"
 #include "vocabulary/texthelpers.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ QString kindText(QByteArrayView kind)
 QByteArray checkedLine(QByteArrayView record, QByteArrayView kind)
 {
     const QByteArrayView line = withoutLineEnd(record);
-    const QByteArrayView actualKind = field(line, 1, 2);
+    const QByteArrayView actualKind = field(line, rec::kKind);
     if (actualKind != kind)
         throw StoreError(QStringLiteral("レコード種別が不正です（%1 のはずが %2）")
                              .arg(kindText(kind), kindText(actualKind)));
@@ -51,24 +52,24 @@ QByteArray checkedLine(QByteArrayView record, QByteArrayView kind)
 }
 
 // Positions 12-27, checked before any path is built from them.
-QByteArrayView raceKeyOf(QByteArrayView line)
+QByteArrayView checkedRaceKeyOf(QByteArrayView line)
 {
-    const QByteArrayView key = field(line, 12, 16);
+    const QByteArrayView key = field(line, rec::kRaceKey);
     if (!DataFolder::isAlphanumeric(key, 16))
         throw StoreError(QStringLiteral("%1 レコードのレースキーが不正です")
-                             .arg(kindText(field(line, 1, 2))));
+                             .arg(kindText(field(line, rec::kKind))));
     return key;
 }
 
-QString dayNameOf(QByteArrayView line) { return DataFolder::dayName(field(raceKeyOf(line), 1, 8)); }
+QString dayNameOf(QByteArrayView line) { return DataFolder::dayName(field(checkedRaceKeyOf(line), racekey::kDate)); }
 
-int raceNumberOf(QByteArrayView line) { return fieldInt(line, 26, 2); }
+int raceNumberOf(QByteArrayView line) { return fieldInt(line, rec::kRaceNumber); }
 
 void replaceOrAppend(QList<QByteArray> &lines, const QByteArray &line)
 {
-    const QByteArrayView key = field(line, 12, 16);
+    const QByteArrayView key = field(line, rec::kRaceKey);
     for (QByteArray &existing : lines) {
-        if (field(existing, 12, 16) == key) {
+        if (field(existing, rec::kRaceKey) == key) {
             existing = line;
             return;
         }
@@ -82,13 +83,7 @@ void removeBlankFirstLine(QList<QByteArray> &lines)
         lines.removeFirst();
 }
 
-int minutesOf(QByteArrayView hhmm) { return fieldInt(hhmm, 1, 2) * 60 + fieldInt(hhmm, 3, 2); }
-
-bool isOddsKind(QByteArrayView kind)
-{
-    return kind.size() == 2 && kind[0] == 'O'
-           && ((kind[1] >= '1' && kind[1] <= '6') || kind[1] == 'A');
-}
+int minutesOf(QByteArrayView hhmm) { return fieldInt(hhmm, timetext::kHour) * 60 + fieldInt(hhmm, timetext::kMinute); }
 
 // Lines of a text file as a line-based editor counts them: a final line end
 // does not start another line.
@@ -147,8 +142,8 @@ bool RecordStore::storeRunner(QByteArrayView record, bool createIfMissing)
     const int race = raceNumberOf(line);
     if (race < 1)
         return false;
-    const QString path = m_folder.runnerFile(dayNameOf(line), field(line, 20, 2));
-    const int horse = fieldInt(line, 29, 2);
+    const QString path = m_folder.runnerFile(dayNameOf(line), field(line, rec::kVenue));
+    const int horse = fieldInt(line, se::kHorse);
     if (race > kRacesPerRunnerFile || horse < 1 || horse > kRunnersPerRace)
         throw StoreError(QStringLiteral("出走馬の枠がありません（%1レース %2番）").arg(race).arg(horse),
                          path);
@@ -183,7 +178,7 @@ bool RecordStore::storePayout(QByteArrayView record)
 
 SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const SnapshotAdmission &in)
 {
-    const QByteArrayView kind = field(withoutLineEnd(record), 1, 2);
+    const QByteArrayView kind = field(withoutLineEnd(record), rec::kKind);
     if (!isOddsKind(kind))
         throw StoreError(QStringLiteral("オッズレコードではありません（%1）").arg(kindText(kind)));
     QByteArray line = checkedLine(record, kind);
@@ -197,7 +192,7 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
         result.outcome = SnapshotOutcome::SkippedRaceNumber;
         return result;
     }
-    if (field(line, 12, 8) != QByteArrayView(in.loadedRaceDay)) {
+    if (field(line, rec::kDate) != QByteArrayView(in.loadedRaceDay)) {
         result.outcome = SnapshotOutcome::SkippedOtherDay;
         return result;
     }
@@ -207,14 +202,14 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     }
 
     line[2] = '0';
-    const QByteArrayView raceKey = raceKeyOf(line);
-    const QByteArrayView day = field(raceKey, 1, 8);
+    const QByteArrayView raceKey = checkedRaceKeyOf(line);
+    const QByteArrayView day = field(raceKey, racekey::kDate);
     const QString folder = m_folder.raceDayFolder(day);
     if (!QDir().mkpath(folder))
         throw StoreError(QStringLiteral("フォルダを作成できません"), folder);
-    result.file = m_folder.oddsFile(day, field(raceKey, 9, 8), kind);
+    result.file = m_folder.oddsFile(day, field(raceKey, racekey::kRaceOfDay), kind);
 
-    const QByteArrayView hhmm = field(line, 32, 4);
+    const QByteArrayView hhmm = field(line, odds::kAnnouncedTime);
     result.minutesToPost = MinutesBetween(in.postTime, hhmm);
 
     if (!QFile::exists(result.file)) {
@@ -236,7 +231,7 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
         last = all->last();
     }
 
-    result.minutesSinceLast = minutesOf(hhmm) - minutesOf(field(*last, 32, 4));
+    result.minutesSinceLast = minutesOf(hhmm) - minutesOf(field(*last, odds::kAnnouncedTime));
     if (result.minutesSinceLast == 0) {
         result.outcome = SnapshotOutcome::SkippedSameMinute;
         return result;
@@ -267,9 +262,9 @@ void RecordStore::storeChange(QByteArrayView record)
     const QString path = m_folder.changeFile(dayNameOf(line));
     QList<QByteArray> lines = lines::load(path, line.size()).value_or(QList<QByteArray>());
 
-    const QByteArrayView key = field(line, 12, 16);
+    const QByteArrayView key = field(line, rec::kRaceKey);
     auto same = std::find_if(lines.begin(), lines.end(),
-                             [&](const QByteArray &l) { return field(l, 12, 16) == key; });
+                             [&](const QByteArray &l) { return field(l, rec::kRaceKey) == key; });
     if (same != lines.end()) {
         *same = line;
     } else {
@@ -297,14 +292,14 @@ std::vector<PostTimeChange> RecordStore::applyChanges(const QString &dayName)
     const int count = std::min(notices->count(), kMaxChangeNotices);
     for (int n = 0; n < count; ++n) {
         const QByteArray notice = notices->record(n);
-        if (!(field(notice, 28, 8) > QByteArrayView(threshold)))
+        if (!(field(notice, tc::kAnnounced) > QByteArrayView(threshold)))
             continue;
-        const QByteArrayView venue = field(notice, 20, 2);
-        const QByteArrayView race = field(notice, 26, 2);
-        const QByteArray postTime = field(notice, 36, 4).toByteArray();
+        const QByteArrayView venue = field(notice, rec::kVenue);
+        const QByteArrayView race = field(notice, rec::kRaceNumber);
+        const QByteArray postTime = field(notice, tc::kNewPostTime).toByteArray();
         for (int i = 0; i < raceLines->size(); ++i) {
             QByteArray &line = (*raceLines)[i];
-            if (field(line, 20, 2) == venue && field(line, 26, 2) == race) {
+            if (field(line, rec::kVenue) == venue && field(line, rec::kRaceNumber) == race) {
                 line = OverwriteAt(line, postTime, kPostTimePosition);
                 changes.push_back({i, postTime});
             }

@@ -100,13 +100,46 @@ int combinationCount(BetType type)
     return counts[size_t(type)];
 }
 
+namespace {
+
+// Every name of each bet type, in the canonical order.
+struct BetTypeNames {
+    QString name;          // the main window's name
+    QString cardHeading;   // the race card's column heading
+    QString resultHeading; // the results tab's group heading
+};
+
+const std::array<BetTypeNames, kBetTypeCount> &betTypeNames()
+{
+    static const std::array<BetTypeNames, kBetTypeCount> names = {{
+        {QStringLiteral("単勝"), QStringLiteral("単勝"), QStringLiteral("単勝")},
+        {QStringLiteral("複勝"), QStringLiteral("複勝"), QStringLiteral("複勝")},
+        {QStringLiteral("枠連"), QStringLiteral("枠連"), QStringLiteral("枠連")},
+        {QStringLiteral("馬連"), QStringLiteral("馬連"), QStringLiteral("馬連")},
+        {QStringLiteral("ワイド"), QStringLiteral("ﾜｲﾄﾞ"), QStringLiteral("ﾜｲﾄﾞ")},
+        {QStringLiteral("馬単"), QStringLiteral("馬単"), QStringLiteral("馬単")},
+        {QStringLiteral("3連複"), QStringLiteral("3連複"), QStringLiteral("三連複")},
+        {QStringLiteral("3連単"), QStringLiteral("3連単"), QStringLiteral("三連単")},
+        {QStringLiteral("枠単"), QStringLiteral("枠単"), QStringLiteral("枠単")},
+    }};
+    return names;
+}
+
+} // namespace
+
 QString betTypeName(BetType type)
 {
-    static const std::array<QString, kBetTypeCount> names = {
-        QStringLiteral("単勝"), QStringLiteral("複勝"), QStringLiteral("枠連"),
-        QStringLiteral("馬連"), QStringLiteral("ワイド"), QStringLiteral("馬単"),
-        QStringLiteral("3連複"), QStringLiteral("3連単"), QStringLiteral("枠単")};
-    return names[size_t(type)];
+    return betTypeNames()[size_t(type)].name;
+}
+
+QString raceCardHeading(BetType type)
+{
+    return betTypeNames()[size_t(type)].cardHeading;
+}
+
+QString resultHeading(BetType type)
+{
+    return betTypeNames()[size_t(type)].resultHeading;
 }
 
 QByteArray oddsKindOf(BetType type)

@@ -36,6 +36,10 @@ int combinationCount(BetType type);
 // The bet type's name as the main window writes it: 単勝 複勝 枠連 馬連 ワイド
 // 馬単 3連複 3連単 枠単.
 QString betTypeName(BetType type);
+// Its heading on the race card: 単勝 複勝 枠連 馬連 ﾜｲﾄﾞ 馬単 3連複 3連単 枠単.
+QString raceCardHeading(BetType type);
+// Its heading on the results tab: 単勝 複勝 枠連 馬連 ﾜｲﾄﾞ 馬単 三連複 三連単 枠単.
+QString resultHeading(BetType type);
 
 // Odds record kind carrying the bet type: "O1" (win, place, bracket
 // quinella) .. "O6", "OA".

@@ -1,13 +1,14 @@
 #include "texthelpers.h"
 
 #include "record.h"
+#include "recordlayout.h"
 
 namespace quorvex {
 namespace {
 
 int minutesOfDay(QByteArrayView hhmm)
 {
-    return toInt(field(hhmm, 1, 2)) * 60 + toInt(field(hhmm, 3, 2));
+    return fieldInt(hhmm, timetext::kHour) * 60 + fieldInt(hhmm, timetext::kMinute);
 }
 
 QByteArray twoDigits(int value)

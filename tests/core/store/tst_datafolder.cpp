@@ -1,5 +1,6 @@
 #include "store/datafolder.h"
 #include "store/recordfile.h"
+#include "vocabulary/recordlayout.h"
 #include "store/storeerror.h"
 
 #include "core/store/storetestsupport.h"
