@@ -4,7 +4,12 @@
 #include "tmainform.h"
 
 #include "fonts.h"
-#include "kekkapage.h"
+#include "pages/headerpanel.h"
+#include "pages/racecardpage.h"
+#include "pages/resultspage.h"
+#include "pages/snapshotpanel.h"
+
+#include "raceview/raceview.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -19,6 +24,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace quorvex::app {
 
@@ -129,57 +136,21 @@ void TMainForm::buildLayout()
     m_dlStatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_datList = named(new QListWidget(left), "DatList");
     m_datList->setFont(gothicPixelFont(14));
-    m_jikokuList = named(new QListWidget(left), "JikokuList");
-    m_jikokuList->setFont(gothicPixelFont(14));
-    m_panel8 = named(new QFrame(left), "Panel8");
-    m_panel8->setFrameShape(QFrame::StyledPanel);
-    auto *p8 = new QVBoxLayout(m_panel8);
-    p8->setContentsMargins(4, 2, 4, 2);
-    p8->addWidget(new QLabel(QStringLiteral("最新ｵｯｽﾞ取得時刻"), m_panel8));
-    m_tfwTimeLabel = named(new QLabel(m_panel8), "TFWtimeLabel");
-    m_tfwTimeLabel->setFont(gothicPixelFont(16, true));
-    m_tfwTimeLabel->setAlignment(Qt::AlignCenter);
-    p8->addWidget(m_tfwTimeLabel);
+    m_snapshotPanel = new SnapshotPanel(left);
     lv->addWidget(m_dlStatusLabel);
     lv->addWidget(m_datList, 3);
-    lv->addWidget(m_jikokuList, 2);
-    lv->addWidget(m_panel8);
+    lv->addWidget(m_snapshotPanel, 2);
     left->setMinimumWidth(150);
 
     // Right side: the race header above the tabs.
     auto *right = named(new QWidget(central), "RightPanel");
     auto *rv = new QVBoxLayout(right);
     rv->setContentsMargins(0, 0, 0, 0);
-    m_panel3 = named(new QFrame(right), "Panel3");
-    m_panel3->setFrameShape(QFrame::StyledPanel);
-    m_panel3->setAutoFillBackground(true);
-    auto *p3 = new QVBoxLayout(m_panel3);
-    p3->setContentsMargins(6, 2, 6, 2);
-    p3->setSpacing(1);
-    m_label1 = named(new QLabel(m_panel3), "Label1");
-    m_label2 = named(new QLabel(m_panel3), "Label2");
-    m_label3 = named(new QLabel(m_panel3), "Label3");
-    m_label4 = named(new QLabel(m_panel3), "Label4");
-    m_label1->setFont(gothicPixelFont(14, true));
-    m_label2->setFont(gothicPixelFont(16, true));
-    m_label3->setFont(gothicPixelFont(13));
-    m_label4->setFont(gothicPixelFont(13));
-    for (QLabel *l : {m_label1, m_label2, m_label3, m_label4})
-        p3->addWidget(l);
+    m_headerPanel = new HeaderPanel(right);
 
     m_pageControl1 = named(new QTabWidget(right), "PageControl1");
-    auto *cardPage = named(new QWidget, "ShutubaTab");
-    auto *cv = new QVBoxLayout(cardPage);
-    cv->setContentsMargins(0, 0, 0, 0);
-    m_stringGrid6 = named(new QTableView(cardPage), "StringGrid6");
-    m_stringGrid6->setSelectionMode(QAbstractItemView::NoSelection);
-    m_stringGrid6->setFocusPolicy(Qt::NoFocus);
-    m_stringGrid6->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_stringGrid6->verticalHeader()->hide();
-    m_stringGrid6->horizontalHeader()->hide();
-    m_stringGrid6->setFont(gothicPixelFont(13));
-    cv->addWidget(m_stringGrid6);
-    m_pageControl1->addTab(cardPage, QStringLiteral("出馬表"));
+    m_raceCardPage = new RaceCardPage;
+    m_pageControl1->addTab(m_raceCardPage, QStringLiteral("出馬表"));
     m_pageControl1->addTab(named(new QWidget, "IjoTab"), QStringLiteral("異常ｵｯｽﾞ発見"));
     m_pageControl1->addTab(named(new QWidget, "DansoTab"), QStringLiteral("断層発見"));
     m_pageControl1->addTab(named(new QWidget, "HendoTab"), QStringLiteral("ｵｯｽﾞ変動表"));
@@ -190,13 +161,13 @@ void TMainForm::buildLayout()
     av->addWidget(m_pageControl3);
     m_pageControl1->addTab(analysis, QStringLiteral("分析諸表"));
     m_pageControl1->addTab(named(new QWidget, "GraphTab"), QStringLiteral("グラフ"));
-    m_kekkaPage = new KekkaPage;
+    m_resultsPage = new ResultsPage;
     auto *kekkaScroll = named(new QScrollArea, "KekkaTab");
-    kekkaScroll->setWidget(m_kekkaPage);
+    kekkaScroll->setWidget(m_resultsPage);
     kekkaScroll->setWidgetResizable(true);
     kekkaScroll->setFrameShape(QFrame::NoFrame);
     m_pageControl1->addTab(kekkaScroll, QStringLiteral("結果"));
-    rv->addWidget(m_panel3);
+    rv->addWidget(m_headerPanel);
     rv->addWidget(m_pageControl1, 1);
 
     auto *split = named(new QSplitter(Qt::Horizontal, central), "MainSplitter");
@@ -210,6 +181,23 @@ void TMainForm::buildLayout()
     outer->addWidget(row2);
     outer->addWidget(split, 1);
     setCentralWidget(central);
+}
+
+void TMainForm::installPage(const QString &tabName, RacePage *page, unsigned changes)
+{
+    QWidget *placeholder = m_pageControl1->findChild<QWidget *>(tabName);
+    const int index = placeholder ? m_pageControl1->indexOf(placeholder) : -1;
+    if (index < 0)
+        throw std::logic_error("installPage: no tab named " + tabName.toStdString());
+    const QString title = m_pageControl1->tabText(index);
+    m_pageControl1->removeTab(index);
+    placeholder->deleteLater();
+    if (page->objectName().isEmpty())
+        page->setObjectName(tabName);
+    m_pageControl1->insertTab(index, page, title);
+    page->follow(*m_view, changes);
+    if (m_view->currentRace() >= 0)
+        page->showRace(*m_view);
 }
 
 } // namespace quorvex::app

@@ -1,21 +1,21 @@
 // The main window's side of the race view: choosing a day, a race and a
-// snapshot time, and showing what the race view holds (race list, header,
-// snapshot list, race card, results).
+// snapshot time, and the tool bar and race list that follow the race shown.
+// The header, the snapshot list and the tabs are pages that follow the race
+// view themselves.
 
 #include "tmainform.h"
 
-#include "kekkapage.h"
-#include "racecardview.h"
+#include "pages/headerpanel.h"
+#include "pages/racecardpage.h"
+#include "pages/resultspage.h"
+#include "pages/snapshotpanel.h"
 #include "tablemodel.h"
 #include "tjikeform.h"
 
 #include "acquisition/schedule.h"
-#include "presentation/racecard.h"
-#include "raceview/payouts.h"
+#include "presentation/shownrace.h"
 #include "raceview/raceview.h"
 #include "shell/clock.h"
-#include "vocabulary/record.h"
-#include "vocabulary/recordlayout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,45 +23,15 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTableView>
 
 #include <exception>
-#include <functional>
 
 namespace quorvex::app {
 
 namespace {
-
-// The snapshot list: the latest item on azure, the chosen one on red, the
-// others on white, the text 2 pixels from the left.
-class SnapshotItemDelegate final : public QStyledItemDelegate
-{
-public:
-    SnapshotItemDelegate(std::function<BgrColor(int)> colourOf, QObject *parent)
-        : QStyledItemDelegate(parent), m_colourOf(std::move(colourOf))
-    {
-    }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
-    {
-        painter->save();
-        painter->fillRect(option.rect, toQColor(m_colourOf(index.row())));
-        painter->setFont(option.font);
-        painter->setPen(Qt::black);
-        painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                          index.data(Qt::DisplayRole).toString());
-        painter->restore();
-    }
-
-private:
-    std::function<BgrColor(int)> m_colourOf;
-};
 
 // Holds the day, race and snapshot lists disabled while a day or a race is
 // being loaded (the loops let events through), and the hourglass cursor.
@@ -107,19 +77,24 @@ void setItems(QListWidget *list, const QStringList &items)
 
 void TMainForm::connectRaceView()
 {
-    m_cardModel = new RaceCardModel(this);
-    m_stringGrid6->setModel(m_cardModel);
-    m_stringGrid6->setItemDelegate(new RaceCardDelegate(m_cardModel, m_stringGrid6));
-    m_jikokuList->setItemDelegate(new SnapshotItemDelegate(
-        [this](int item) { return m_view->snapshotItemColor(item); }, m_jikokuList));
+    m_headerPanel->follow(*m_view, RacePage::RaceShown);
+    m_snapshotPanel->follow(*m_view);
+    m_raceCardPage->follow(*m_view, RacePage::EveryChange);
+    m_resultsPage->follow(*m_view, RacePage::RaceShown | RacePage::ResultsReloaded);
+    connect(m_view, &RaceView::dayLoaded, this, [this] { showRaceList(); });
+    connect(m_view, &RaceView::raceShown, this, [this] { showRaceCaptions(); });
+    connect(m_view, &RaceView::resultsReloaded, this, [this] { showResultsState(); });
+    connect(m_view, &RaceView::postTimeChanged, this, [this](int index) {
+        if (index == m_view->currentRace())
+            showRaceCaptions();
+    });
 
-    connect(m_view, &RaceView::changed, this, [this] { runGuarded([this] { renderView(); }); });
     connect(m_dateCombo, &QComboBox::activated, this, [this] { runGuarded([this] { DateComboChange(); }); });
     connect(m_datList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         runGuarded([&] { DatListClick(m_datList->row(item)); });
     });
-    connect(m_jikokuList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        runGuarded([&] { JikokuListClick(m_jikokuList->row(item)); });
+    connect(m_snapshotPanel->list(), &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        runGuarded([&] { JikokuListClick(m_snapshotPanel->list()->row(item)); });
     });
     connect(m_upDown1, &QSpinBox::valueChanged, this, [this] { runGuarded([this] { UpDown1Click(); }); });
     const auto button = [this](const char *name) {
@@ -160,13 +135,11 @@ void TMainForm::DateComboChange()
     const QString today = m_env.clock->now().toString(QStringLiteral("yyyy年MM月dd日"));
     m_restTimeLabel->setVisible(day == today);
     m_restTimeLabel->clear();
-    m_stringGrid6->hide();
+    m_raceCardPage->clearRace();
     m_pageControl3->hide();
-    m_panel8->hide();
+    m_snapshotPanel->clearRace();
     m_pageControl1->hide();
     setItems(m_datList, {});
-    if (m_windows.jike)
-        m_windows.jike->setRaceItems({});
     Q_EMIT dayLoading();
 
     Notice notice;
@@ -175,13 +148,12 @@ void TMainForm::DateComboChange()
     // the error is reported last, leaving the other races selectable.
     std::exception_ptr raceZeroFailure;
     {
-        BusyLists busy({m_dateCombo, m_datList, m_jikokuList}, true);
+        BusyLists busy({m_dateCombo, m_datList, m_snapshotPanel->list()}, true);
         try {
             notice = m_view->LoadDay(day, [] { QCoreApplication::processEvents(); });
         } catch (const OddsLoadError &) {
             raceZeroFailure = std::current_exception();
         }
-        renderView();
     }
     const int races = int(m_view->raceList().size());
     {
@@ -204,12 +176,12 @@ void TMainForm::DatListClick(int index)
         return;
     Notice notice;
     {
-        BusyLists busy({m_dateCombo, m_datList, m_jikokuList}, false);
+        BusyLists busy({m_dateCombo, m_datList, m_snapshotPanel->list()}, false);
         notice = m_view->SelectRace(index);
     }
     if (notice) {
         // The race shown stays as it was; so does its highlight in the list.
-        renderView();
+        showRaceCaptions();
         inform(notice.text);
     }
 }
@@ -220,11 +192,11 @@ void TMainForm::UpDown1Click()
         return;
     Notice notice;
     {
-        BusyLists busy({m_dateCombo, m_datList, m_jikokuList}, false);
+        BusyLists busy({m_dateCombo, m_datList, m_snapshotPanel->list()}, false);
         notice = m_view->StepRace(m_upDown1->value());
     }
     if (notice) {
-        renderView();
+        showRaceCaptions();
         inform(notice.text);
     }
 }
@@ -244,10 +216,10 @@ void TMainForm::JikokuListClick(int index)
         return;
     Notice notice;
     {
-        BusyLists busy({m_dateCombo, m_datList, m_jikokuList}, false);
+        BusyLists busy({m_dateCombo, m_datList, m_snapshotPanel->list()}, false);
         notice = m_view->ApplySelectedTime(index);
     }
-    m_jikokuList->viewport()->update();
+    m_snapshotPanel->list()->viewport()->update();
     if (notice)
         inform(notice.text);
 }
@@ -299,32 +271,27 @@ void TMainForm::CountdownTimerTimer()
     m_restTimeLabel->setText(countdownText(now, m_view->slot(race).race));
 }
 
-void TMainForm::renderView()
+void TMainForm::showRaceList()
 {
-    const QStringList &races = m_view->raceList();
-    QStringList shown;
-    for (int i = 0; i < m_datList->count(); ++i)
-        shown << m_datList->item(i)->text();
-    if (shown != races) {
-        setItems(m_datList, races);
-        if (m_windows.jike)
-            m_windows.jike->setRaceItems(races);
-    }
-    if (m_view->isDayLoaded()) {
-        const RaceHeader &header = m_view->header();
-        m_seiRecLabel->setText(header.seiRec);
-        setBackground(m_seiRecLabel, header.seiRecColor);
-    }
-    const int race = m_view->currentRace();
-    if (race < 0 || race >= races.size()) {
-        m_cardModel->clear();
-        return;
-    }
-    renderRace(race);
+    setItems(m_datList, m_view->raceList());
+    showResultsState();
 }
 
-void TMainForm::renderRace(int index)
+void TMainForm::showResultsState()
 {
+    if (!m_view->isDayLoaded())
+        return;
+    const RaceHeader &header = m_view->header();
+    m_seiRecLabel->setText(header.resultsRecorded);
+    setBackground(m_seiRecLabel, header.resultsRecordedColour);
+}
+
+void TMainForm::showRaceCaptions()
+{
+    showResultsState();
+    const int index = m_view->currentRace();
+    if (index < 0 || index >= m_view->raceList().size())
+        return;
     {
         const QSignalBlocker blocker(m_datList);
         m_datList->setCurrentRow(index);
@@ -334,45 +301,11 @@ void TMainForm::renderRace(int index)
         m_upDown1->setRange(0, std::max(0, int(m_view->raceList().size()) - 1));
         m_upDown1->setValue(index);
     }
-
     const RaceHeader &header = m_view->header();
-    m_label1->setText(header.label1);
-    m_label2->setText(header.label2);
-    m_label3->setText(header.label3);
-    m_label4->setText(header.label4);
-    if (header.panel3)
-        setBackground(m_panel3, *header.panel3);
-    m_bashoLabel->setText(header.basho);
-    m_raceLabel->setText(header.race);
-    const QByteArray post = m_view->postTime(index);
-    m_hassoLabel->setText(isBlank(post) ? QString()
-                                        : QStringLiteral("発走 %1:%2").arg(QString::fromLatin1(post.left(2)),
-                                                                           QString::fromLatin1(post.mid(2, 2))));
-
-    setItems(m_jikokuList, m_view->snapshotList());
-    if (m_view->selectedItem() >= 0) {
-        const QSignalBlocker blocker(m_jikokuList);
-        m_jikokuList->setCurrentRow(m_view->selectedItem());
-    }
-    m_jikokuList->viewport()->update();
-    m_tfwTimeLabel->setText(m_view->latestTime());
-
-    const RaceSlot &slot = m_view->slot(index);
-    const int runners = std::clamp(fieldInt(slot.race, ra::kRegistered), 0, int(kRunnerSlots));
-    RaceCard card = buildRaceCard(std::span<const QByteArray>(slot.runners.data(), size_t(runners)),
-                                  field(slot.race, rec::kVenue), slot.selected, slot.latest,
-                                  m_view->trifectaColumnVisible());
-    m_cardModel->setCard(std::move(card));
-    applyRaceCardGeometry(m_stringGrid6, m_cardModel->card());
-    m_stringGrid6->clearSelection();
-
-    m_kekkaPage->clear();
-    for (const ResultRow &row : resultRows(slot.payouts))
-        m_kekkaPage->setEntry(int(row.type), row.entry, row.result, row.popularity, row.payout);
-
+    m_bashoLabel->setText(header.venue);
+    m_raceLabel->setText(header.raceNumber);
+    m_hassoLabel->setText(postTimeText(*m_view, index));
     m_pageControl1->show();
-    m_stringGrid6->show();
-    m_panel8->show();
 }
 
 } // namespace quorvex::app

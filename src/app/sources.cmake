@@ -9,10 +9,18 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/fonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fonts.h
   ${CMAKE_CURRENT_LIST_DIR}/guard.h
-  ${CMAKE_CURRENT_LIST_DIR}/kekkapage.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/kekkapage.h
   ${CMAKE_CURRENT_LIST_DIR}/mainformlayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainformraceview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/headerpanel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/headerpanel.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/racecardpage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/racecardpage.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/racepage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/racepage.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/resultspage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/resultspage.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/snapshotpanel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/snapshotpanel.h
   ${CMAKE_CURRENT_LIST_DIR}/prompter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/prompter.h
   ${CMAKE_CURRENT_LIST_DIR}/racecardview.cpp

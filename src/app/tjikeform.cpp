@@ -1,5 +1,7 @@
 #include "tjikeform.h"
 
+#include "raceview/raceview.h"
+
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -14,6 +16,12 @@ TJikeForm::TJikeForm(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_datList);
     resize(800, 600);
+}
+
+void TJikeForm::follow(const RaceView &view)
+{
+    connect(&view, &RaceView::dayLoading, this, [this] { setRaceItems({}); });
+    connect(&view, &RaceView::dayLoaded, this, [this, &view] { setRaceItems(view.raceList()); });
 }
 
 void TJikeForm::setRaceItems(const QStringList &items)

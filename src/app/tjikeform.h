@@ -5,6 +5,10 @@
 
 class QListWidget;
 
+namespace quorvex {
+class RaceView;
+}
+
 namespace quorvex::app {
 
 // The time-series window ("時系列表示"). Its race list mirrors the main
@@ -19,6 +23,9 @@ public:
 
     QListWidget *raceList() const { return m_datList; }
     void setRaceItems(const QStringList &items);
+    // Keeps the race list in step with the race view's: emptied when a day
+    // starts loading, filled when its race list is complete.
+    void follow(const RaceView &view);
 
 private:
     QListWidget *m_datList;

@@ -2,10 +2,11 @@
 
 #include "apptitle.h"
 #include "guard.h"
-#include "kekkapage.h"
+#include "pages/racecardpage.h"
 #include "taboutbox.h"
 #include "tfirsttimeform.h"
 #include "tgetdataform.h"
+#include "tjikeform.h"
 
 #include "acquisition/nvlink.h"
 #include "raceview/raceview.h"
@@ -76,9 +77,8 @@ TMainForm::TMainForm(const AppEnvironment &env, QWidget *parent)
     connectRaceView();
     restorePlacement();
 
-    m_stringGrid6->hide();
+    m_raceCardPage->clearRace();
     m_pageControl3->hide();
-    m_panel8->hide();
 
     command(QStringLiteral("OzKankakuBtn"))->trigger();
 
@@ -101,6 +101,18 @@ TMainForm::TMainForm(const AppEnvironment &env, QWidget *parent)
 }
 
 TMainForm::~TMainForm() = default;
+
+const RaceCardModel &TMainForm::raceCard() const
+{
+    return m_raceCardPage->model();
+}
+
+void TMainForm::setSecondaryWindows(const SecondaryWindows &windows)
+{
+    m_windows = windows;
+    if (m_windows.jike)
+        m_windows.jike->follow(*m_view);
+}
 
 TIniGT TMainForm::settings() const
 {
@@ -319,8 +331,8 @@ void TMainForm::DataGetBtnClick()
         return;
     m_windows.getData->exec();
     // Closing the import window shows the race days as they are now, and no
-    // race until a day is chosen again. Rebuilding the day list repaints the
-    // views, so the race list and the page area are emptied after it.
+    // race until a day is chosen again: the race list and the page area are
+    // emptied after the day list is rebuilt.
     MakeDataListBtnClick();
     m_datList->clear();
     m_pageControl1->hide();

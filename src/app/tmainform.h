@@ -28,8 +28,12 @@ class TIniGT;
 
 namespace quorvex::app {
 
-class KekkaPage;
+class HeaderPanel;
 class RaceCardModel;
+class RaceCardPage;
+class RacePage;
+class ResultsPage;
+class SnapshotPanel;
 class TAboutBox;
 class TAllPrintForm;
 class TFirstTimeForm;
@@ -58,15 +62,22 @@ public:
     explicit TMainForm(const AppEnvironment &env, QWidget *parent = nullptr);
     ~TMainForm() override;
 
-    void setSecondaryWindows(const SecondaryWindows &windows) { m_windows = windows; }
+    // The time-series window's race list follows the race view from here on.
+    void setSecondaryWindows(const SecondaryWindows &windows);
 
     const AppEnvironment &environment() const { return m_env; }
     TIniGT settings() const;
     ErrorLog &errorLog() { return *m_errorLog; }
-    // The loaded race day, the race shown and its odds model. Every change of
-    // it repaints the views of this window.
+    // The loaded race day, the race shown and its odds model. The pages of
+    // this window follow its change signals.
     RaceView &raceView() { return *m_view; }
-    const RaceCardModel &raceCard() const { return *m_cardModel; }
+    const RaceCardModel &raceCard() const;
+
+    // Puts `page` in the place of the tab whose widget has the objectName
+    // `tabName` ("IjoTab", "DansoTab", "HendoTab", "SimTab", "GraphTab"), with
+    // the tab's caption and position, names the page after it unless it has a
+    // name, and lets it follow the race view's `changes` (RacePage::Change).
+    void installPage(const QString &tabName, RacePage *page, unsigned changes);
 
     // A hidden command or a menu item by its objectName ("OzReadBtn",
     // "MakeDataListBtn", "N33", ...); null when there is none.
@@ -124,14 +135,15 @@ private:
     void loadToggles();
     void initDataService();
     void connectRaceView();
-    void renderView();
-    void renderRace(int index);
+    // The race list, the results state and the captions of the race shown.
+    void showRaceList();
+    void showResultsState();
+    void showRaceCaptions();
     void inform(const QString &text);
 
     AppEnvironment m_env;
     std::unique_ptr<ErrorLog> m_errorLog;
     RaceView *m_view = nullptr;
-    RaceCardModel *m_cardModel = nullptr;
     SecondaryWindows m_windows;
     std::unique_ptr<QPrinter> m_printer;
     bool m_shownOnce = false;
@@ -149,20 +161,14 @@ private:
     // Left panel.
     QLabel *m_dlStatusLabel = nullptr;
     QListWidget *m_datList = nullptr;
-    QListWidget *m_jikokuList = nullptr;
-    QFrame *m_panel8 = nullptr;
-    QLabel *m_tfwTimeLabel = nullptr;
+    SnapshotPanel *m_snapshotPanel = nullptr;
 
     // Race header and tabs.
-    QFrame *m_panel3 = nullptr;
-    QLabel *m_label1 = nullptr;
-    QLabel *m_label2 = nullptr;
-    QLabel *m_label3 = nullptr;
-    QLabel *m_label4 = nullptr;
+    HeaderPanel *m_headerPanel = nullptr;
     QTabWidget *m_pageControl1 = nullptr;
     QWidget *m_pageControl3 = nullptr;
-    QTableView *m_stringGrid6 = nullptr;
-    KekkaPage *m_kekkaPage = nullptr;
+    RaceCardPage *m_raceCardPage = nullptr;
+    ResultsPage *m_resultsPage = nullptr;
 
     QTimer *m_countdownTimer = nullptr;
     QHash<QString, QAction *> m_commands;

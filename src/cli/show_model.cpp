@@ -3,47 +3,28 @@
 
 #include "commands.h"
 
-#include "presentation/modelviews.h"
-#include "presentation/racecard.h"
-#include "vocabulary/record.h"
-#include "vocabulary/recordlayout.h"
-
-#include <algorithm>
-#include <span>
+#include "presentation/shownrace.h"
 
 namespace quorvex::cli {
 
 namespace {
 
-// The race's field size N from its race record (the card has N rows).
-int runnersOf(const RaceSlot &slot)
-{
-    return std::clamp(fieldInt(slot.race, ra::kRegistered), 0, kMaxHorses);
-}
-
 int runRaceCard(Context &context, const QStringList &args)
 {
     const ShownRace shown = openRace(context, args);
-    const RaceView &view = *shown.view;
-    const RaceSlot &slot = view.slot(shown.index);
-    const RaceCard card = buildRaceCard(
-        std::span<const QByteArray>(slot.runners.data(), size_t(runnersOf(slot))),
-        field(slot.race, rec::kVenue), slot.selected, slot.latest, view.trifectaColumnVisible());
-    return printShown(context, shown, raceCardTable(card));
+    return printShown(context, shown, raceCardTable(*shown.view));
 }
 
 int runModel(Context &context, const QStringList &args)
 {
     const ShownRace shown = openRace(context, args);
-    const RaceSlot &slot = shown.view->slot(shown.index);
-    return printShown(context, shown, oddsModelTable(slot.selected, slot.latest, runnersOf(slot)));
+    return printShown(context, shown, oddsModelTable(*shown.view));
 }
 
 int runExtremes(Context &context, const QStringList &args)
 {
     const ShownRace shown = openRace(context, args);
-    const RaceSlot &slot = shown.view->slot(shown.index);
-    return printShown(context, shown, seriesExtremesTable(slot.extremes, runnersOf(slot)));
+    return printShown(context, shown, seriesExtremesTable(*shown.view));
 }
 
 } // namespace

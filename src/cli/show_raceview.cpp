@@ -2,7 +2,7 @@
 
 #include "commands.h"
 
-#include "raceview/payouts.h"
+#include "presentation/shownrace.h"
 
 namespace quorvex::cli {
 
@@ -29,15 +29,7 @@ int runRaces(Context &context, const QStringList &args)
     const Notice n = loadDay(view, args[0], &warning);
     if (n && view.raceList().isEmpty())
         throw CliError(n.text);
-    Table table{{QStringLiteral("index"), QStringLiteral("item"), QStringLiteral("racekey"),
-                 QStringLiteral("post")},
-                {}};
-    for (int i = 0; i < view.raceList().size(); ++i) {
-        table.rows.append({cell(QString::number(i)), cell(view.raceList()[i]),
-                           cell(QString::fromLatin1(view.raceKey(i))),
-                           cell(QString::fromLatin1(view.postTime(i)))});
-    }
-    printTable(context, table);
+    printTable(context, raceListTable(view));
     if (!warning.isEmpty())
         context.err << warning << Qt::endl;
     return 0;
@@ -46,47 +38,19 @@ int runRaces(Context &context, const QStringList &args)
 int runHeader(Context &context, const QStringList &args)
 {
     const ShownRace shown = openRace(context, args, false);
-    const RaceHeader &h = shown.view->header();
-    const QString panel =
-        h.panel3 ? QStringLiteral("0x") + QString::number(*h.panel3, 16).toUpper().rightJustified(6, QLatin1Char('0'))
-                 : QString();
-    Table table{{QStringLiteral("field"), QStringLiteral("text")}, {}};
-    const QList<std::pair<QString, QString>> rows = {
-        {QStringLiteral("Label1"), h.label1},   {QStringLiteral("Label2"), h.label2},
-        {QStringLiteral("Label3"), h.label3},   {QStringLiteral("Label4"), h.label4},
-        {QStringLiteral("BashoLabel"), h.basho}, {QStringLiteral("RaceLabel"), h.race},
-        {QStringLiteral("Panel3"), panel},      {QStringLiteral("SeiRecLabel"), h.seiRec},
-    };
-    for (const auto &[name, text] : rows)
-        table.rows.append({cell(name), cell(text)});
-    return printShown(context, shown, table);
+    return printShown(context, shown, headerTable(*shown.view));
 }
 
 int runSnapshots(Context &context, const QStringList &args)
 {
     const ShownRace shown = openRace(context, args);
-    const RaceView &view = *shown.view;
-    Table table{{QStringLiteral("index"), QStringLiteral("item"), QStringLiteral("latest"),
-                 QStringLiteral("selected")},
-                {}};
-    for (int i = 0; i < view.snapshotList().size(); ++i) {
-        table.rows.append({cell(QString::number(i)), cell(view.snapshotList()[i]),
-                           cell(flag(i == view.latestItem())), cell(flag(i == view.selectedItem()))});
-    }
-    return printShown(context, shown, table);
+    return printShown(context, shown, snapshotTable(*shown.view));
 }
 
 int runPayouts(Context &context, const QStringList &args)
 {
     const ShownRace shown = openRace(context, args, false);
-    Table table{{QStringLiteral("bet"), QStringLiteral("entry"), QStringLiteral("result"),
-                 QStringLiteral("popularity"), QStringLiteral("payout")},
-                {}};
-    for (const ResultRow &row : shown.view->shownResults()) {
-        table.rows.append({cell(resultHeading(row.type)), cell(QString::number(row.entry)),
-                           cell(row.result), cell(row.popularity), cell(row.payout)});
-    }
-    return printShown(context, shown, table);
+    return printShown(context, shown, payoutTable(*shown.view));
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "recordingprompter.h"
 
-#include "kekkapage.h"
+#include "pages/resultspage.h"
 #include "racecardview.h"
 #include "startup.h"
 #include "tablemodel.h"
@@ -178,6 +178,7 @@ private Q_SLOTS:
         QVERIFY(text("Label1").startsWith(QStringLiteral("2015年06月05日(")));
         QCOMPARE(text("BashoLabel"), QStringLiteral("大井"));
         QCOMPARE(text("RaceLabel"), QStringLiteral("1"));
+        QCOMPARE(text("HassoLabel"), QStringLiteral("発走 15:00"));
         QCOMPARE(items("JikokuList"),
                  QStringList({QStringLiteral("14:50"), QStringLiteral("15:00"), QStringLiteral("15:05")}));
         QCOMPARE(text("TFWtimeLabel"), QStringLiteral("15:05"));
@@ -211,7 +212,7 @@ private Q_SLOTS:
     void resultsTabShowsThePayouts()
     {
         chooseDay(0);
-        auto *page = form()->findChild<KekkaPage *>();
+        auto *page = form()->findChild<ResultsPage *>();
         QCOMPARE(page->label(0, 0, 0)->text(), QStringLiteral(" 2"));
         QCOMPARE(page->label(0, 0, 1)->text(), QStringLiteral(" 1"));
         QCOMPARE(page->label(0, 0, 2)->text(), QStringLiteral("     350"));
@@ -270,6 +271,33 @@ private Q_SLOTS:
                               QStringLiteral("info:最新時刻より後の時刻を選択することはできません。")}));
         QCOMPARE(cardTexts(), before);
         QVERIFY(!child<QTableView>("StringGrid6")->isHidden());
+    }
+
+    void clickedSnapshotListIsNotRebuilt()
+    {
+        chooseDay(0);
+        auto *list = child<QListWidget>("JikokuList");
+        QListWidgetItem *clicked = list->item(1);
+        const QStringList before = cardTexts();
+        clickTime(1);
+        // The card follows the chosen time; the list keeps the very items
+        // the user clicked, and a refused later time keeps them too.
+        QVERIFY(cardTexts() != before);
+        QCOMPARE(list->item(1), clicked);
+        QCOMPARE(form()->raceView().selectedItem(), 1);
+        QCOMPARE(list->currentRow(), 1);
+        // Another race rebuilds it.
+        clickRace(1);
+        QVERIFY(items("JikokuList").isEmpty());
+    }
+
+    void changedPostTimeIsShownForTheRaceShown()
+    {
+        chooseDay(0);
+        form()->raceView().applyPostTime(1, "1550");
+        QCOMPARE(text("HassoLabel"), QStringLiteral("発走 15:00"));
+        form()->raceView().applyPostTime(0, "1510");
+        QCOMPARE(text("HassoLabel"), QStringLiteral("発走 15:10"));
     }
 
     void snapshotItemsArePaintedLatestAndSelected()

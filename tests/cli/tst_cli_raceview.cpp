@@ -92,14 +92,14 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("show"), QStringLiteral("header"), QStringLiteral("20150605"),
                            QStringLiteral("4411")}
             << QStringLiteral("field\ttext\n"
-                              "Label1\t2015年06月05日(土)大井  01回01日11R   15.40発走  晴　芝:良　ダ:良\n"
-                              "Label2\t第12回 テスト特別%1\n"
-                              "Label3\t 3頭[入線: 3頭] 1200ﾒｰﾄﾙ ﾀﾞｰﾄ 右回り\n"
-                              "Label4\t馬齢 特別  サラ２歳 Ｃ１%2   \n"
-                              "BashoLabel\t大井\n"
-                              "RaceLabel\t11\n"
-                              "Panel3\t0x6AA6AA\n"
-                              "SeiRecLabel\t成績未記録\n")
+                              "dateAndConditions\t2015年06月05日(土)大井  01回01日11R   15.40発走  晴　芝:良　ダ:良\n"
+                              "raceName\t第12回 テスト特別%1\n"
+                              "fieldAndDistance\t 3頭[入線: 3頭] 1200ﾒｰﾄﾙ ﾀﾞｰﾄ 右回り\n"
+                              "classAndRestrictions\t馬齢 特別  サラ２歳 Ｃ１%2   \n"
+                              "venue\t大井\n"
+                              "raceNumber\t11\n"
+                              "trackColour\t0x6AA6AA\n"
+                              "resultsRecorded\t成績未記録\n")
                    .arg(blanks50, QString(56, QLatin1Char(' ')))
             << QString() << 0;
         QTest::newRow("race without runners")

@@ -4,4 +4,6 @@ target_sources(quorvex-core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/racecard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modelviews.h
   ${CMAKE_CURRENT_LIST_DIR}/modelviews.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shownrace.h
+  ${CMAKE_CURRENT_LIST_DIR}/shownrace.cpp
 )

@@ -53,7 +53,7 @@ Notice RaceView::SelectRace(int index)
     buildFixedCard(index);
     loadLatest(index);
     const Notice notice = chooseDefaultTime();
-    Q_EMIT changed();
+    Q_EMIT raceShown(index);
     return notice;
 }
 
@@ -99,7 +99,7 @@ void RaceView::buildHeader(int index)
     const QByteArray wide = "\x81\x40"; // full-width space
 
     RaceHeader h;
-    h.label1 = text(yearOf(race).toByteArray() + toCp932(u"年") + field(race, rec::kMonth).toByteArray()
+    h.dateAndConditions = text(yearOf(race).toByteArray() + toCp932(u"年") + field(race, rec::kMonth).toByteArray()
                     + toCp932(u"月") + field(race, rec::kDay).toByteArray() + toCp932(u"日(")
                     + weekdayName(field(race, ra::kWeekday)) + ")" + venueName(venue, VenueForm::Padded)
                     + field(race, rec::kMeeting).toByteArray() + toCp932(u"回")
@@ -109,12 +109,12 @@ void RaceView::buildHeader(int index)
                     + weatherName(field(race, ra::kWeather)) + wide + goingText(race));
 
     const int running = fieldInt(race, ra::kRunningNumber);
-    h.label2 = (running != 0 ? QStringLiteral("第%1回 ").arg(running) : QString())
+    h.raceName = (running != 0 ? QStringLiteral("第%1回 ").arg(running) : QString())
                + text(field(race, ra::kRaceName));
-    h.label3 = text(rightAligned(runners, 2) + toCp932(u"頭[入線:") + NumberText(field(race, ra::kFinishers))
+    h.fieldAndDistance = text(rightAligned(runners, 2) + toCp932(u"頭[入線:") + NumberText(field(race, ra::kFinishers))
                     + toCp932(u"頭] ") + rightAligned(fieldInt(race, ra::kDistance), 4)
                     + toCp932(u"ﾒｰﾄﾙ ") + trackName(field(race, ra::kTrack)));
-    h.label4 = text(weightKindName(field(race, ra::kWeightRule)) + " " + gradeName(field(race, ra::kGrade)) + " "
+    h.classAndRestrictions = text(weightKindName(field(race, ra::kWeightRule)) + " " + gradeName(field(race, ra::kGrade)) + " "
                     + raceTypeName(field(race, ra::kRaceType)) + " " + field(race, ra::kConditionName).toByteArray() + " "
                     + regionalRestrictionName(venue, field(race, ra::kRestriction)));
     switch (fieldInt(race, ra::kTrack)) {
@@ -122,18 +122,18 @@ void RaceView::buildHeader(int index)
     case 23:
     case 24:
     case 26:
-        h.panel3 = 0x6AA6AA;
+        h.trackColour = 0x6AA6AA;
         break;
     case 11:
-        h.panel3 = bgr::Green;
+        h.trackColour = bgr::Green;
         break;
     default:
         break; // the panel keeps its colour
     }
-    h.basho = venueText(venue);
-    h.race = text(NumberText(raceNumberOf(race)).trimmed());
-    h.seiRec = m_resultsRecorded ? QStringLiteral("成績記録済") : QStringLiteral("成績未記録");
-    h.seiRecColor = m_resultsRecorded ? bgr::Aqua : bgr::Yellow;
+    h.venue = venueText(venue);
+    h.raceNumber = text(NumberText(raceNumberOf(race)).trimmed());
+    h.resultsRecorded = m_resultsRecorded ? QStringLiteral("成績記録済") : QStringLiteral("成績未記録");
+    h.resultsRecordedColour = m_resultsRecorded ? bgr::Aqua : bgr::Yellow;
     m_header = h;
 }
 

@@ -47,7 +47,6 @@ TIniGT RaceView::settings() const
 QStringList RaceView::BuildDayList()
 {
     m_dayList = DataFolder(m_base).storedDayNames();
-    Q_EMIT changed();
     return m_dayList;
 }
 
@@ -88,13 +87,16 @@ Notice RaceView::LoadDay(const QString &dayName, const Yield &yield)
     m_header = RaceHeader{};
     m_fixedCard.clear();
     m_snapshots.clear();
+    m_snapshotTimes.clear();
     m_selectedItem = -1;
     m_latestTime.clear();
+    m_latestHhmm.clear();
     m_resultsRecorded = true;
     resetTable();
+    Q_EMIT dayLoading();
 
     if (!QFileInfo::exists(DataFolder(m_base).raceDayFile(m_dayName))) {
-        Q_EMIT changed();
+        Q_EMIT dayLoaded();
         return {QStringLiteral("データ作成が未完了のようです。")};
     }
     m_racesLoaded = readRaceDay(true, yield);
@@ -110,18 +112,18 @@ Notice RaceView::LoadDay(const QString &dayName, const Yield &yield)
     // An unreadable odds record of race 0 ends its selection, not the day:
     // the race list is complete and shown before the error is passed on, so
     // the other races can still be chosen.
+    Q_EMIT dayLoaded();
     Notice notice;
-    std::exception_ptr failure;
     if (!m_raceList.isEmpty()) {
         try {
             notice = SelectRace(0);
         } catch (const OddsLoadError &) {
-            failure = std::current_exception();
+            // Race 0 is shown as far as it was built before the error.
+            if (m_currentRace >= 0)
+                Q_EMIT raceShown(m_currentRace);
+            throw;
         }
     }
-    Q_EMIT changed();
-    if (failure)
-        std::rethrow_exception(failure);
     return notice;
 }
 
@@ -227,7 +229,7 @@ bool RaceView::reloadResults(const Yield &yield)
     const bool gained = reloadPayouts();
     if (gained && m_currentRace >= 0)
         SelectRace(m_currentRace);
-    Q_EMIT changed();
+    Q_EMIT resultsReloaded();
     return gained;
 }
 
@@ -274,10 +276,10 @@ void RaceView::applyPostTime(int index, const QByteArray &hhmm)
     if (index < 0 || index >= kRaceSlots || hhmm.size() != 4)
         return;
     RaceSlot &slot = (*m_table)[index];
-    slot.race = OverwriteAt(slot.race, hhmm, 874);
+    slot.race = OverwriteAt(slot.race, hhmm, ra::kPostTime.position);
     if (index < m_racesLoaded)
         slot.postTime = hhmm;
-    Q_EMIT changed();
+    Q_EMIT postTimeChanged(index);
 }
 
 } // namespace quorvex

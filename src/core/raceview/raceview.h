@@ -40,18 +40,18 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
-// The header of the race shown. Panel3 is absent when the track code leaves
-// the panel colour as it was.
+// The header texts of the race shown. The track colour is absent when the
+// track code leaves the header's colour as it was.
 struct RaceHeader {
-    QString label1;
-    QString label2;
-    QString label3;
-    QString label4;
-    QString basho;     // BashoLabel: venue screen name
-    QString race;      // RaceLabel: race number, blanks trimmed
-    std::optional<BgrColor> panel3;
-    QString seiRec;    // SeiRecLabel: "成績記録済" / "成績未記録"
-    BgrColor seiRecColor = bgr::Yellow;
+    QString dateAndConditions;    // date, venue, meeting, race, post time, weather, going
+    QString raceName;             // running number and race name
+    QString fieldAndDistance;     // runners, finishers, distance, track
+    QString classAndRestrictions; // weight rule, grade, race type, condition, restriction
+    QString venue;                // the venue's screen name
+    QString raceNumber;           // blanks trimmed
+    std::optional<BgrColor> trackColour;
+    QString resultsRecorded;      // "成績記録済" / "成績未記録"
+    BgrColor resultsRecordedColour = bgr::Yellow;
 };
 
 // The runner columns of the race card that come straight from a runner record.
@@ -70,7 +70,7 @@ struct FixedCardRow {
 // The race view of the main window: one loaded race day, the race shown, its
 // two odds snapshots (latest and selected) and the odds model computed from
 // them. Every change of state goes through one operation here, which then emits
-// changed(). Files are read at the moment of use; settings are read through the
+// the signal naming what changed. Files are read at the moment of use; settings are read through the
 // settings file of the base folder at the moment of use.
 //
 // Indexes: race list item i is race slot i; snapshot list item i is record i
@@ -96,7 +96,8 @@ public:
     // "データ作成が未完了のようです。" when the day has no race-day file (the
     // race list is then empty); otherwise the notice of selecting race 0.
     // `yield` is called after each runner record. An OddsLoadError of race 0
-    // is thrown after the day is loaded and changed() emitted.
+    // is thrown after the day is loaded and its race list published
+    // (dayLoaded, then raceShown for the race's partial state).
     Notice LoadDay(const QString &dayName, const Yield &yield = {});
     bool isDayLoaded() const { return !m_dayName.isEmpty(); }
     const QString &dayName() const { return m_dayName; }
@@ -124,6 +125,8 @@ public:
 
     // --- snapshots and the selected time -------------------------------------
     const QStringList &snapshotList() const { return m_snapshots; }
+    // The hhmm time of each snapshot item.
+    const QList<QByteArray> &snapshotTimes() const { return m_snapshotTimes; }
     int latestOffset() const { return m_latestOffset; }
     // Item painted as latest (n - 1 - LatestOffset), -1 when none.
     int latestItem() const;
@@ -165,7 +168,25 @@ public:
     void applyPostTime(int index, const QByteArray &hhmm);
 
 Q_SIGNALS:
-    void changed();
+    // LoadDay: the previous day is gone and a day starts loading.
+    void dayLoading();
+    // LoadDay: the race list is complete (empty when the day has no race-day
+    // file). raceShown follows when race 0 can be shown.
+    void dayLoaded();
+    // Race list item `index` is shown: its header, snapshot list, fixed card
+    // and both sides are new (also when the same race is selected again).
+    void raceShown(int index);
+    // A snapshot item was chosen and the selected side loaded from it.
+    void selectedTimeApplied(int item);
+    // A snapshot item after the latest time was chosen: only the chosen item
+    // changed; the selected side stays as it was.
+    void selectedTimeRefused(int item);
+    // The latest side of race slot `index` was reloaded from its files.
+    void latestReloaded(int index);
+    // The race-day, runner and payout files were read again into the day.
+    void resultsReloaded();
+    // A changed post time was written into the race record of slot `index`.
+    void postTimeChanged(int index);
 
 private:
     TIniGT settings() const;
@@ -197,10 +218,12 @@ private:
     int m_currentRace = -1;
     RaceHeader m_header;
     QList<FixedCardRow> m_fixedCard;
-    QStringList m_snapshots;
+    QStringList m_snapshots;            // as shown: "hh:mm"
+    QList<QByteArray> m_snapshotTimes;  // hhmm of each item
     int m_latestOffset = 0;
     int m_selectedItem = -1;
-    QString m_latestTime;
+    QString m_latestTime;               // as shown: "hh:mm"
+    QByteArray m_latestHhmm;
     bool m_trifectaVisible = false;
 };
 

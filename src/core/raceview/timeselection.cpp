@@ -27,17 +27,16 @@ constexpr int kBestStart = 1000; // nearest-snapshot search: minutes
 // venue code 20-21, race number 26-27, announcement hhmm 32-35.
 constexpr int kHeaderBytes = 35;
 
-// The time of a snapshot item "hh:mm" or an hhmm text in minutes; parts that
-// are not numbers read as 0.
-int itemMinutes(const QString &item)
+// An hhmm time in minutes; parts that are not numbers read as 0.
+int minutesOf(QByteArrayView hhmm)
 {
-    const QByteArray bytes = item.toLatin1();
-    return toInt(field(bytes, 1, 2)) * 60 + toInt(field(bytes, 4, 2));
+    return fieldInt(hhmm, timetext::kHour) * 60 + fieldInt(hhmm, timetext::kMinute);
 }
 
-QString hhColonMm(QByteArrayView record)
+// How a snapshot time is shown: "hh:mm".
+QString shownTime(QByteArrayView hhmm)
 {
-    return text(field(record, odds::kAnnouncedHour).toByteArray() + ':' + field(record, odds::kAnnouncedMinute).toByteArray());
+    return text(field(hhmm, timetext::kHour).toByteArray() + ':' + field(hhmm, timetext::kMinute).toByteArray());
 }
 
 // The records read for one side, with where each came from (for errors).
@@ -90,10 +89,13 @@ QString RaceView::oddsPath(int index, int kind) const
 void RaceView::buildSnapshotList()
 {
     m_snapshots.clear();
+    m_snapshotTimes.clear();
     m_selectedItem = -1;
     if (const auto file = openOddsFile(oddsPath(m_currentRace, 0), 0)) {
-        for (const QByteArray &record : file->readAll())
-            m_snapshots << hhColonMm(record);
+        for (const QByteArray &record : file->readAll()) {
+            m_snapshotTimes << field(record, odds::kAnnouncedTime).toByteArray();
+            m_snapshots << shownTime(m_snapshotTimes.last());
+        }
     }
 }
 
@@ -117,7 +119,7 @@ void RaceView::reloadLatest(int index)
     if (index < 0 || index >= m_racesLoaded)
         return;
     loadLatest(index);
-    Q_EMIT changed();
+    Q_EMIT latestReloaded(index);
 }
 
 Notice RaceView::refreshShownRace()
@@ -137,7 +139,7 @@ void RaceView::loadLatest(int target)
     int offset = qMax(0, ini.read(kSelectTimeHowB4newest));
 
     SideRecords in{slot.latestOdds, {}, {}};
-    QString latestTime;
+    QByteArray latestTime;
     for (int k = 0; k < kOddsKindCount; ++k) {
         if (k == kTrifecta && ignoreTrifecta)
             continue;
@@ -156,7 +158,7 @@ void RaceView::loadLatest(int target)
             }
         }
         if (k == 0)
-            latestTime = hhColonMm(in.records[0]);
+            latestTime = field(in.records[0], odds::kAnnouncedTime).toByteArray();
     }
 
     const OddsSide side = computed(slot.latest, in, runnersOf(slot.race), venueOf(slot.race),
@@ -165,7 +167,8 @@ void RaceView::loadLatest(int target)
     slot.latest = side;
     slot.extremes = RaceExtremes{};
     m_latestOffset = offset;
-    m_latestTime = latestTime;
+    m_latestHhmm = latestTime;
+    m_latestTime = shownTime(latestTime);
 }
 
 void RaceView::loadSelected(int target, const QByteArray &hhmm)
@@ -245,11 +248,11 @@ Notice RaceView::chooseDefaultTime()
         target = QByteArray::number(ini.read(kSelectTimeHour)).rightJustified(2, '0')
                  + QByteArray::number(ini.read(kSelectTimeMinute)).rightJustified(2, '0');
     }
-    const int m = fieldInt(target, timetext::kHour) * 60 + fieldInt(target, timetext::kMinute);
+    const int m = minutesOf(target);
     int best = 10000;
     int chosen = 0;
     for (int i = 0; i < m_snapshots.size(); ++i) {
-        const int d = std::abs(m - itemMinutes(m_snapshots[i]));
+        const int d = std::abs(m - minutesOf(m_snapshotTimes[i]));
         if (d < best) {
             best = d;
             chosen = i;
@@ -265,17 +268,16 @@ Notice RaceView::ApplySelectedTime(int item)
     if (m_currentRace < 0 || item < 0 || item >= m_snapshots.size())
         return {};
     m_selectedItem = item;
-    const QString &chosen = m_snapshots[item];
-    if (chosen > m_latestTime) {
-        Q_EMIT changed();
+    const QByteArray &chosen = m_snapshotTimes[item];
+    if (chosen > m_latestHhmm) {
+        Q_EMIT selectedTimeRefused(item);
         return {QStringLiteral("最新時刻より後の時刻を選択することはできません。")};
     }
-    const QByteArray hhmm = chosen.left(2).toLatin1() + chosen.mid(3, 2).toLatin1();
-    loadSelected(m_currentRace, hhmm);
+    loadSelected(m_currentRace, chosen);
     const QString trifectaFile = oddsPath(m_currentRace, kTrifecta);
     m_trifectaVisible = !settings().read(kIgnoreTrifecta) && !trifectaFile.isEmpty()
                         && QFileInfo::exists(trifectaFile);
-    Q_EMIT changed();
+    Q_EMIT selectedTimeApplied(item);
     return {};
 }
 

@@ -146,8 +146,8 @@ private Q_SLOTS:
                                    m_day->runner("44", 11, 2, 2).build()});
         RaceView view(m_dir.path(), m_clock);
         QVERIFY(!view.LoadDay(m_day->dayName()));
-        QCOMPARE(view.header().seiRec, label);
-        QCOMPARE(view.header().seiRecColor, colour);
+        QCOMPARE(view.header().resultsRecorded, label);
+        QCOMPARE(view.header().resultsRecordedColour, colour);
         QCOMPARE(view.hasProvisionalCard(), runnerKind == '1');
     }
 
@@ -163,7 +163,7 @@ private Q_SLOTS:
         const RaceHeader shown = view.header();
         QCOMPARE(view.SelectRace(1).text, QStringLiteral("3レースはデータが不十分です。"));
         QCOMPARE(view.currentRace(), 0);
-        QCOMPARE(view.header().label1, shown.label1);
+        QCOMPARE(view.header().dateAndConditions, shown.dateAndConditions);
     }
 
     void header_data()
@@ -197,15 +197,15 @@ private Q_SLOTS:
         RaceView view(m_dir.path(), m_clock);
         QVERIFY(!view.LoadDay(m_day->dayName()));
         const RaceHeader &h = view.header();
-        QVERIFY2(h.label1.endsWith(label1End), qPrintable(h.label1));
-        QVERIFY2(h.label1.startsWith(QStringLiteral("2015年06月05日(土)")), qPrintable(h.label1));
-        QVERIFY(h.label1.contains(QStringLiteral("01回01日11R   15.40発走  ")));
-        QVERIFY2(h.label2.startsWith(QStringLiteral("第3回 テスト特別")), qPrintable(h.label2));
-        QVERIFY2(h.label3.startsWith(QStringLiteral("12頭[入線:11頭] 1200ﾒｰﾄﾙ ")), qPrintable(h.label3));
-        QCOMPARE(h.race, QStringLiteral("11"));
-        QCOMPARE(h.panel3.has_value(), panel >= 0);
+        QVERIFY2(h.dateAndConditions.endsWith(label1End), qPrintable(h.dateAndConditions));
+        QVERIFY2(h.dateAndConditions.startsWith(QStringLiteral("2015年06月05日(土)")), qPrintable(h.dateAndConditions));
+        QVERIFY(h.dateAndConditions.contains(QStringLiteral("01回01日11R   15.40発走  ")));
+        QVERIFY2(h.raceName.startsWith(QStringLiteral("第3回 テスト特別")), qPrintable(h.raceName));
+        QVERIFY2(h.fieldAndDistance.startsWith(QStringLiteral("12頭[入線:11頭] 1200ﾒｰﾄﾙ ")), qPrintable(h.fieldAndDistance));
+        QCOMPARE(h.raceNumber, QStringLiteral("11"));
+        QCOMPARE(h.trackColour.has_value(), panel >= 0);
         if (panel >= 0)
-            QCOMPARE(*h.panel3, quint32(panel));
+            QCOMPARE(*h.trackColour, quint32(panel));
         QCOMPARE(view.fixedCard().size(), 12);
         QCOMPARE(view.fixedCard().first().horse, QStringLiteral(" 1"));
         QCOMPARE(view.fixedCard().at(1).horse, QString()); // no record for horse 2
@@ -318,16 +318,21 @@ private Q_SLOTS:
         const RaceSlot before = view.slot(0);
         QCOMPARE(before.selected.selectedTime, QByteArray("1500"));
 
-        QSignalSpy spy(&view, &RaceView::changed);
+        QSignalSpy refused(&view, &RaceView::selectedTimeRefused);
+        QSignalSpy applied(&view, &RaceView::selectedTimeApplied);
         QCOMPARE(view.ApplySelectedTime(2).text,
                  QStringLiteral("最新時刻より後の時刻を選択することはできません。"));
         QCOMPARE(view.selectedItem(), 2);
         QCOMPARE(view.slot(0).selected.selectedTime, QByteArray("1500"));
         QCOMPARE(view.slot(0).selectedOdds, before.selectedOdds);
-        QCOMPARE(spy.count(), 1);
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.first().first().toInt(), 2);
+        QCOMPARE(applied.count(), 0);
 
         QVERIFY(!view.ApplySelectedTime(1)); // the latest time itself is allowed
         QCOMPARE(view.slot(0).selected.selectedTime, QByteArray("1505"));
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(applied.first().first().toInt(), 1);
 
         // The default choice itself can be refused: 15:10 is after 15:05.
         ini().write(kSelectTimeMinute, 10);
@@ -448,10 +453,14 @@ private Q_SLOTS:
         m_day->writeOdds("44", 1, "O1", {m_day->odds("O1", "44", 1, "0940").at(46, "12a4").build()});
         m_day->writeOdds("44", 2, "O1", {m_day->odds("O1", "44", 2, "0940").at(46, "0035").build()});
         RaceView view(m_dir.path(), m_clock);
-        QSignalSpy spy(&view, &RaceView::changed);
+        QSignalSpy loaded(&view, &RaceView::dayLoaded);
+        QSignalSpy shown(&view, &RaceView::raceShown);
         QVERIFY_THROWS_EXCEPTION(OddsLoadError, view.LoadDay(m_day->dayName()));
         QCOMPARE(view.raceList().size(), 2);
-        QVERIFY(!spy.isEmpty());
+        // The race list is published, and race 0 as far as it was built.
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(shown.first().first().toInt(), 0);
         QVERIFY(!view.SelectRace(1));
         QCOMPARE(view.currentRace(), 1);
         QCOMPARE(view.slot(1).latest.winOdds[0], 3.5);

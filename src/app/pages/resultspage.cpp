@@ -1,7 +1,8 @@
-#include "kekkapage.h"
+#include "pages/resultspage.h"
 
 #include "fonts.h"
 
+#include "raceview/raceview.h"
 #include "vocabulary/bettypes.h"
 
 #include <QGridLayout>
@@ -14,13 +15,13 @@ namespace {
 
 // Where each group sits on the page (row, column): the types filled together
 // (単勝, 枠連, 馬連) across the top, the longer lists below them.
-constexpr std::array<std::array<int, 2>, KekkaPage::kGroups> kPlaces{{
+constexpr std::array<std::array<int, 2>, ResultsPage::kGroups> kPlaces{{
     {0, 0}, {1, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2},
 }};
 
 } // namespace
 
-KekkaPage::KekkaPage(QWidget *parent) : QWidget(parent)
+ResultsPage::ResultsPage(QWidget *parent) : RacePage(parent)
 {
     setObjectName(QStringLiteral("KekkaPage"));
     auto *page = new QGridLayout(this);
@@ -50,7 +51,14 @@ KekkaPage::KekkaPage(QWidget *parent) : QWidget(parent)
     page->setColumnStretch(3, 1);
 }
 
-void KekkaPage::clear()
+void ResultsPage::showRace(const RaceView &view)
+{
+    clear();
+    for (const ResultRow &row : view.shownResults())
+        setEntry(int(row.type), row.entry, row.result, row.popularity, row.payout);
+}
+
+void ResultsPage::clear()
 {
     for (auto &group : m_labels)
         for (auto &row : group)
@@ -58,7 +66,7 @@ void KekkaPage::clear()
                 label->clear();
 }
 
-void KekkaPage::setEntry(int group, int entry, const QString &result, const QString &popularity,
+void ResultsPage::setEntry(int group, int entry, const QString &result, const QString &popularity,
                          const QString &payout)
 {
     if (group < 0 || group >= kGroups || entry < 0 || entry >= kEntries[group])
@@ -69,7 +77,7 @@ void KekkaPage::setEntry(int group, int entry, const QString &result, const QStr
     row[2]->setText(payout);
 }
 
-QLabel *KekkaPage::label(int group, int entry, int column) const
+QLabel *ResultsPage::label(int group, int entry, int column) const
 {
     if (group < 0 || group >= kGroups || entry < 0 || entry >= kEntries[group] || column < 0
         || column > 2)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "raceview/racetable.h"
+#include "pages/racepage.h"
 
-#include <QWidget>
+#include "raceview/racetable.h"
 
 #include <array>
 #include <vector>
@@ -11,11 +11,10 @@ class QLabel;
 
 namespace quorvex::app {
 
-// The "結果" tab: per bet type a heading, the captions "結果：", "人気：",
-// "配当：" and one row of three labels (result, popularity, payout) per
-// payout entry. Bet types are numbered in the order of their headings:
-// 単勝, 複勝, 枠連, 馬連, ﾜｲﾄﾞ, 馬単, 三連複, 三連単, 枠単.
-class KekkaPage final : public QWidget
+// The "結果" tab (objectName KekkaPage): per bet type a heading, the captions
+// "結果：", "人気：", "配当：" and one row of three labels (result, popularity,
+// payout) per payout entry, groups in the canonical bet type order.
+class ResultsPage final : public RacePage
 {
     Q_OBJECT
 
@@ -23,7 +22,9 @@ public:
     static constexpr int kGroups = kBetTypeCount;
     static constexpr std::array<int, kGroups> kEntries = kPayoutEntries;
 
-    explicit KekkaPage(QWidget *parent = nullptr);
+    explicit ResultsPage(QWidget *parent = nullptr);
+
+    void showRace(const RaceView &view) override;
 
     // Empties every label of the tab.
     void clear();

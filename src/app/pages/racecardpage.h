@@ -1,0 +1,31 @@
+#pragma once
+
+#include "pages/racepage.h"
+
+class QTableView;
+
+namespace quorvex::app {
+
+class RaceCardModel;
+
+// The "出馬表" tab: the race card grid (StringGrid6) of the race shown, at the
+// selected and the latest time.
+class RaceCardPage final : public RacePage
+{
+    Q_OBJECT
+
+public:
+    explicit RaceCardPage(QWidget *parent = nullptr);
+
+    void showRace(const RaceView &view) override;
+    void clearRace() override;
+
+    const RaceCardModel &model() const { return *m_model; }
+    QTableView *grid() const { return m_grid; }
+
+private:
+    QTableView *m_grid;
+    RaceCardModel *m_model;
+};
+
+} // namespace quorvex::app

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "pages/racepage.h"
+
+class QFrame;
+class QLabel;
+class QListWidget;
+
+namespace quorvex::app {
+
+// The snapshot times of the race shown in the left panel: the list
+// (JikokuList, the latest item on azure, the chosen one on red) and below it
+// the latest odds time (Panel8, TFWtimeLabel). The list is rebuilt only when
+// a race is shown; a click on it, a refused time or a reloaded latest side
+// repaint it as it stands.
+class SnapshotPanel final : public RacePage
+{
+    Q_OBJECT
+
+public:
+    explicit SnapshotPanel(QWidget *parent = nullptr);
+
+    void showRace(const RaceView &view) override;
+    void clearRace() override;
+    // Follows the race view: rebuilt when a race is shown, repainted on the
+    // other changes.
+    void follow(const RaceView &view);
+
+    QListWidget *list() const { return m_list; }
+    QFrame *latestPanel() const { return m_panel8; }
+
+private:
+    void repaint(const RaceView &view);
+
+    QListWidget *m_list;
+    QFrame *m_panel8;
+    QLabel *m_latestTime;
+};
+
+} // namespace quorvex::app
