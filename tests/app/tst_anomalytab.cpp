@@ -139,7 +139,29 @@ private Q_SLOTS:
         clickTime(0);
         QCOMPARE(rows("StringGrid10")[1], QStringLiteral(" 1|14:50|  4.0| 2|15:00|  2.0| 1|  0.5||"));
         QCOMPARE(rows("StringGrid10").size(), 1 + 5);
+        // The same time clicked again reruns the search, with the threshold
+        // changed meanwhile: only horse 4's move at 15:10 is threefold.
+        child<QSpinBox>("SpinEdit2")->setValue(300);
+        QCOMPARE(rows("StringGrid10").size(), 1 + 5);
+        clickTime(0);
+        QCOMPARE(rows("StringGrid10"), QStringList({rows("StringGrid10")[0],
+                                                    QStringLiteral(" 4|14:50| 16.0| 4|15:10|  1.5| 1|  0.1||")}));
         QVERIFY(m_prompter.said.isEmpty());
+    }
+
+    void refusedTimeKeepsTheGrids()
+    {
+        // The latest snapshot is the one before the newest (15:00): 15:10 is
+        // refused and the grids stay those of 15:00.
+        TIniGT(TIniGT::pathIn(m_home.path())).write(kSelectTimeHowB4newest, 1);
+        chooseDay(0);
+        const QStringList before = rows("StringGrid10");
+        QCOMPARE(before.size(), 4);
+        child<QSpinBox>("SpinEdit2")->setValue(1000);
+        clickTime(2);
+        QCOMPARE(m_prompter.take(), QStringList({QStringLiteral("beep"),
+                                                 QStringLiteral("info:最新時刻より後の時刻を選択することはできません。")}));
+        QCOMPARE(rows("StringGrid10"), before);
     }
 
     void thresholdsAreWrittenAndUsedByUpdate()

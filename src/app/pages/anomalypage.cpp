@@ -219,7 +219,7 @@ void AnomalyPage::showRace(const RaceView &view)
     const int race = view.currentRace();
     std::optional<Shown> shown;
     if (race >= 0)
-        shown = Shown{view.dayName(), race, view.slot(race).selected.selectedTime, view.snapshotList().size()};
+        shown = Shown{race, view.timeSelections()};
     if (shown == m_shown)
         return;
     m_shown = shown;
