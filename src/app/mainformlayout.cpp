@@ -4,12 +4,15 @@
 #include "tmainform.h"
 
 #include "fonts.h"
+#include "pages/anomalypage.h"
 #include "pages/headerpanel.h"
 #include "pages/racecardpage.h"
 #include "pages/resultspage.h"
 #include "pages/snapshotpanel.h"
+#include "tablemenu.h"
 
 #include "raceview/raceview.h"
+#include "shell/tinigt.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -150,8 +153,10 @@ void TMainForm::buildLayout()
 
     m_pageControl1 = named(new QTabWidget(right), "PageControl1");
     m_raceCardPage = new RaceCardPage;
+    installTableMenu(m_raceCardPage->grid(), *m_env.prompter);
     m_pageControl1->addTab(m_raceCardPage, QStringLiteral("出馬表"));
-    m_pageControl1->addTab(named(new QWidget, "IjoTab"), QStringLiteral("異常ｵｯｽﾞ発見"));
+    m_anomalyPage = new AnomalyPage(TIniGT::pathIn(m_env.baseFolder), *m_env.prompter);
+    m_pageControl1->addTab(m_anomalyPage, QStringLiteral("異常ｵｯｽﾞ発見"));
     m_pageControl1->addTab(named(new QWidget, "DansoTab"), QStringLiteral("断層発見"));
     m_pageControl1->addTab(named(new QWidget, "HendoTab"), QStringLiteral("ｵｯｽﾞ変動表"));
     m_pageControl1->addTab(named(new QWidget, "SimTab"), QStringLiteral("ｵｯｽﾞｼﾐｭﾚｰｼｮﾝ"));

@@ -5,6 +5,7 @@
 
 #include "tmainform.h"
 
+#include "pages/anomalypage.h"
 #include "pages/headerpanel.h"
 #include "pages/racecardpage.h"
 #include "pages/resultspage.h"
@@ -81,6 +82,14 @@ void TMainForm::connectRaceView()
     m_snapshotPanel->follow(*m_view);
     m_raceCardPage->follow(*m_view, RacePage::EveryChange);
     m_resultsPage->follow(*m_view, RacePage::RaceShown | RacePage::ResultsReloaded);
+    // The anomaly tab reruns its searches once per time applied and empties
+    // itself when no race is shown; it tells the changes apart itself.
+    const auto anomalies = [this] { m_anomalyPage->showRace(*m_view); };
+    for (auto signal : {&RaceView::dayLoaded, &RaceView::resultsReloaded})
+        connect(m_view, signal, this, anomalies);
+    for (auto signal : {&RaceView::raceShown, &RaceView::selectedTimeApplied, &RaceView::selectedTimeRefused,
+                        &RaceView::latestReloaded, &RaceView::postTimeChanged})
+        connect(m_view, signal, this, anomalies);
     connect(m_view, &RaceView::dayLoaded, this, [this] { showRaceList(); });
     connect(m_view, &RaceView::raceShown, this, [this] { showRaceCaptions(); });
     connect(m_view, &RaceView::resultsReloaded, this, [this] { showResultsState(); });

@@ -28,6 +28,7 @@ class TIniGT;
 
 namespace quorvex::app {
 
+class AnomalyPage;
 class HeaderPanel;
 class RaceCardModel;
 class RaceCardPage;
@@ -169,6 +170,7 @@ private:
     QWidget *m_pageControl3 = nullptr;
     RaceCardPage *m_raceCardPage = nullptr;
     ResultsPage *m_resultsPage = nullptr;
+    AnomalyPage *m_anomalyPage = nullptr;
 
     QTimer *m_countdownTimer = nullptr;
     QHash<QString, QAction *> m_commands;

@@ -274,6 +274,7 @@ Notice RaceView::ApplySelectedTime(int item)
         return {QStringLiteral("最新時刻より後の時刻を選択することはできません。")};
     }
     loadSelected(m_currentRace, chosen);
+    ++m_timeSelections;
     const QString trifectaFile = oddsPath(m_currentRace, kTrifecta);
     m_trifectaVisible = !settings().read(kIgnoreTrifecta) && !trifectaFile.isEmpty()
                         && QFileInfo::exists(trifectaFile);
