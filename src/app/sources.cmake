@@ -13,12 +13,16 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/kekkapage.h
   ${CMAKE_CURRENT_LIST_DIR}/mainformlayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainformraceview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/anomalypage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/anomalypage.h
   ${CMAKE_CURRENT_LIST_DIR}/prompter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/prompter.h
   ${CMAKE_CURRENT_LIST_DIR}/racecardview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/racecardview.h
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup.h
+  ${CMAKE_CURRENT_LIST_DIR}/tablemenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tablemenu.h
   ${CMAKE_CURRENT_LIST_DIR}/tablemodel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tablemodel.h
   ${CMAKE_CURRENT_LIST_DIR}/taboutbox.cpp

@@ -149,6 +149,9 @@ public:
     QByteArray raceKey(int index) const;
     QByteArray raceKey4(int index) const;
     QByteArray postTime(int index) const;
+    // The win/place odds file of race slot `index` (the analyses and the
+    // time series read it); empty when the race key names no file.
+    QString winPlaceFile(int index) const { return oddsPath(index, 0); }
 
     // --- operations of the fetches -------------------------------------------
     // Reloads the latest side of race slot `index` from its files.
