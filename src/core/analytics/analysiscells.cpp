@@ -112,4 +112,17 @@ Cell centred(const QString &text)
     return Cell{text, {}, {}, false, CellAlign::Center};
 }
 
+Table withHeadingRow(const Table &table)
+{
+    Table grid;
+    grid.headers = table.headers;
+    QList<Cell> heading;
+    for (const QString &h : table.headers)
+        heading << Cell{h, bgr::Silver, {}, false, CellAlign::Center};
+    grid.rows.reserve(table.rows.size() + 1);
+    grid.rows << heading;
+    grid.rows += table.rows;
+    return grid;
+}
+
 } // namespace quorvex::analytics

@@ -54,4 +54,8 @@ QString finalOddsText(const QByteArray &field);
 
 Cell centred(const QString &text);
 
+// The table as the grid shows it: its headers as row 0 (silver, centred),
+// then its rows.
+Table withHeadingRow(const Table &table);
+
 } // namespace quorvex::analytics
