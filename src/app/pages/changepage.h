@@ -1,0 +1,44 @@
+#pragma once
+
+#include "analytics/changetable.h"
+
+#include <QWidget>
+
+class QTableView;
+
+namespace quorvex {
+class RaceView;
+} // namespace quorvex
+
+namespace quorvex::app {
+
+class Prompter;
+
+// The tab "ｵｯｽﾞ変動表": the odds change table StringGrid26, refilled in horse
+// order after every change of the race shown; a click on the header cell of
+// the horse column or of a rank column sorts it (the hand cursor shows
+// which). The sort directions live as long as the page.
+class ChangePage final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ChangePage(Prompter &prompter, QWidget *parent = nullptr);
+
+    void showRace(const RaceView &view);
+
+    // A click on header cell `column`; other columns do nothing.
+    void StringGrid26HeaderClick(int column);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void show();
+
+    QTableView *m_grid = nullptr;
+    Table m_table;
+    analytics::ChangeTableSort m_sort;
+};
+
+} // namespace quorvex::app
