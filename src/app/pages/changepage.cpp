@@ -15,8 +15,12 @@ using namespace quorvex::analytics;
 ChangePage::ChangePage(Prompter &prompter, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("HendoTab"));
-    const auto &widths = changeColumnWidths();
-    m_grid = analysisGrid(this, "StringGrid26", QList<int>(widths.begin(), widths.end()), prompter);
+    // The table's widths suit a narrower face than the grids' one: a quarter
+    // more keeps the two-digit ranks whole.
+    QList<int> widths;
+    for (int w : changeColumnWidths())
+        widths << w * 5 / 4;
+    m_grid = analysisGrid(this, "StringGrid26", widths, prompter);
     m_grid->setMouseTracking(true);
     m_grid->viewport()->installEventFilter(this);
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) {

@@ -17,7 +17,7 @@ using namespace quorvex::analytics;
 
 namespace {
 
-const QList<int> kGapWidths{36, 20, 24, 130, 45, 40, 44, 40, 40, 40, 40, 24, 24, 50};
+const QList<int> kGapWidths{36, 20, 24, 130, 45, 40, 52, 44, 44, 44, 44, 24, 24, 52};
 
 QWidget *pairPage(QTableView *win, QTableView *place)
 {

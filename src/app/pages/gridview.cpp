@@ -21,6 +21,8 @@ QTableView *analysisGrid(QWidget *parent, const char *name, QList<int> widths, P
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setFocusPolicy(Qt::NoFocus);
+    view->setTextElideMode(Qt::ElideNone);
+    view->setWordWrap(false);
     view->horizontalHeader()->hide();
     view->verticalHeader()->hide();
     view->verticalHeader()->setDefaultSectionSize(kRowHeight);

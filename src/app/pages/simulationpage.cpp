@@ -55,7 +55,7 @@ SimulationPage::SimulationPage(Prompter &prompter, QWidget *parent) : QWidget(pa
 
     static const char *const labelNames[] = {"TanLabel",    "FukLabel",    "TanOzPLabel",
                                              "TanOzNLabel", "FukOzPLabel", "FukOzNLabel"};
-    static const int labelWidths[] = {36, 36, 80, 80, 130, 130};
+    static const int labelWidths[] = {36, 36, 90, 90, 150, 150};
     for (size_t i = 0; i < m_labels.size(); ++i) {
         m_labels[i] = oddsLabel(this, labelNames[i], labelWidths[i]);
         QPalette p = m_labels[i]->palette();
