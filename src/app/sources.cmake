@@ -65,6 +65,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
           $<TARGET_FILE:quorvex-guide> ${QUORVEX_GUIDE_DIR}/guide.html ${CMAKE_CURRENT_BINARY_DIR}/Quorvex.pdf
           screenshot.png=${PROJECT_SOURCE_DIR}/docs/screenshot.png
+          anomaly.png=${QUORVEX_GUIDE_DIR}/anomaly.png
   DEPENDS quorvex-guide ${QUORVEX_GUIDE_FILES}
   COMMENT "Writing the user manual Quorvex.pdf"
   VERBATIM)

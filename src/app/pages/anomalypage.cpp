@@ -115,7 +115,11 @@ QTableView *AnomalyPage::grid(const char *name, QList<int> widths)
     view->verticalHeader()->hide();
     view->verticalHeader()->setDefaultSectionSize(kRowHeight);
     view->horizontalHeader()->setMinimumSectionSize(20);
-    view->setFont(gothicPixelFont(12));
+    // The rules give 30-pixel columns to two-character headings: clip, never
+    // elide, so that "人気" stays readable.
+    view->setFont(gothicPixelFont(11));
+    view->setTextElideMode(Qt::ElideNone);
+    view->setWordWrap(false);
     view->setProperty("columnWidths", QVariant::fromValue(widths));
     installTableMenu(view, m_prompter);
     return view;
@@ -215,7 +219,7 @@ void AnomalyPage::showRace(const RaceView &view)
     const int race = view.currentRace();
     std::optional<Shown> shown;
     if (race >= 0)
-        shown = Shown{view.dayName(), race, view.slot(race).selected.selectedTime, view.snapshotList().size()};
+        shown = Shown{race, view.timeSelections()};
     if (shown == m_shown)
         return;
     m_shown = shown;

@@ -36,9 +36,10 @@ class AnomalyPage final : public QWidget
 public:
     AnomalyPage(QString settingsPath, Prompter &prompter, QWidget *parent = nullptr);
 
-    // The race view after a change: reruns both searches when the race shown
-    // or its selected time (or its snapshot list) differs from the last run;
-    // empties the grids when no race is shown.
+    // The race view after a change: reruns both searches once after each
+    // time applied (a click in the time list, a race selection, a race
+    // reselected after a fetch); a refused time or a reloaded latest
+    // snapshot changes nothing. Empties the grids when no race is shown.
     void showRace(const RaceView &view);
 
     // Handlers of the two "更新" buttons.
@@ -47,10 +48,8 @@ public:
 
 private:
     struct Shown {
-        QString day;
         int race = -1;
-        QByteArray selectedTime;
-        qsizetype snapshots = 0;
+        quint64 timeSelection = 0;
         bool operator==(const Shown &) const = default;
     };
 

@@ -5,6 +5,7 @@
 #include "vocabulary/record.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace quorvex {
 
@@ -50,18 +51,44 @@ BgrColor rankColour(int value)
     }
 }
 
+namespace {
+
+// A right-aligned field of at least `width` characters: printf's "%*d"
+// without its format parsing (these grids format thousands of cells per run).
+QString padded(const char *text, qsizetype length, qsizetype width)
+{
+    const qsizetype blanks = qMax<qsizetype>(0, width - length);
+    QString out(blanks + length, QLatin1Char(' '));
+    QChar *at = out.data() + blanks;
+    for (qsizetype i = 0; i < length; ++i)
+        at[i] = QLatin1Char(text[i]);
+    return out;
+}
+
+QString integer(int value, int width)
+{
+    char buffer[16];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return padded(buffer, end - buffer, width);
+}
+
+} // namespace
+
 QString number2(int value)
 {
-    return QString::asprintf("%2d", value);
+    return integer(value, 2);
 }
 
 QString number3(int value)
 {
-    return QString::asprintf("%3d", value);
+    return integer(value, 3);
 }
 
 QString odds51(double value)
 {
+    // The program's one rounding of tenths: QString::asprintf, as every
+    // other odds text (ties of the shortest decimal form round away from
+    // zero: 0.25 -> "0.3").
     return QString::asprintf("%5.1f", value);
 }
 
@@ -70,21 +97,44 @@ QString positive2(int value)
     return value > 0 ? number2(value) : QString();
 }
 
-QList<Cell> Grid::styled(const QStringList &texts) const
+namespace {
+
+// The integer a rank cell shows (blanks ignored); 0 for an empty cell.
+int shownInteger(const QString &text)
+{
+    int value = 0;
+    bool negative = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' '))
+            continue;
+        if (c == QLatin1Char('-'))
+            negative = true;
+        else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            value = value * 10 + (c.unicode() - '0');
+        else
+            return 0;
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
+QList<Cell> Grid::styled(std::initializer_list<QString> texts) const
 {
     QList<Cell> row;
     row.reserve(headings.size());
+    auto text = texts.begin();
     for (int c = 0; c < headings.size(); ++c) {
-        Cell cell{c < texts.size() ? texts[c] : QString(), {}, {}, false, CellAlign::Center};
+        Cell cell{text != texts.end() ? *text++ : QString(), {}, {}, false, CellAlign::Center};
         if (c == 0) {
             cell.background = bgr::Aqua;
         } else if (c == pinkColumn) {
             cell.background = kLightPink;
         } else if (rankColumns.contains(c)) {
             cell.background = kInfoBackground;
-            cell.foreground = rankColour(toInt(cell.text.toLatin1()));
+            cell.foreground = rankColour(shownInteger(cell.text));
         }
-        row.append(cell);
+        row.append(std::move(cell));
     }
     return row;
 }
@@ -100,7 +150,7 @@ Table Grid::empty() const
     return t;
 }
 
-void Grid::append(Table &table, int &hits, const QStringList &texts) const
+void Grid::append(Table &table, int &hits, std::initializer_list<QString> texts) const
 {
     ++hits;
     if (hits == 1)

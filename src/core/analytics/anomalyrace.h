@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <array>
+#include <initializer_list>
 
 namespace quorvex {
 
@@ -82,8 +83,8 @@ struct Grid {
     Table empty() const;
     // Appends a data row of texts, styled; the first hit replaces the empty
     // row (a grid always shows at least one data row).
-    void append(Table &table, int &hits, const QStringList &texts) const;
-    QList<Cell> styled(const QStringList &texts) const;
+    void append(Table &table, int &hits, std::initializer_list<QString> texts) const;
+    QList<Cell> styled(std::initializer_list<QString> texts) const;
 };
 
 } // namespace anomalygrid

@@ -61,6 +61,10 @@ TimeDifferenceResult searchTimeDifference(const AnomalyRace &race,
     const QString selectedText = race.selectedTimeText();
 
     if (n >= kMinSearchedRunners && series) {
+        QStringList times;
+        times.reserve(series->size());
+        for (const WinPlaceSnapshot &s : *series)
+            times << s.time();
         for (int h = 1; h <= n; ++h) {
             const size_t i = size_t(h - 1);
             const double winSel = race.winOdds[i];
@@ -74,21 +78,29 @@ TimeDifferenceResult searchTimeDifference(const AnomalyRace &race,
             if (!(winSel > 0))
                 continue;
 
+            const QString horse = number2(h);
+            const QString winSelText = odds51(winSel);
+            const QString placeSelText = odds51(placeSel);
+            const QString winRankText = number2(winRankSel);
+            const QString placeRankText = number2(placeRankSel);
             const auto test = [&](Side &side, double sel, int rankSel, double odds, int rank,
                                   const QString &time, bool strict) {
+                const bool isWin = &side == &win;
+                const QString &selText = isWin ? winSelText : placeSelText;
+                const QString &rankSelText = isWin ? winRankText : placeRankText;
                 const double r = std::max(odds, sel) / std::min(odds, sel);
                 const bool rateHit = strict ? r * 100 > thresholds.changeRate
                                             : r * 100 >= thresholds.changeRate;
                 if (rateHit) {
                     changeGrid(true).append(side.rate, side.rateHits,
-                                            {number2(h), selectedText, odds51(sel), number2(rankSel), time,
+                                            {horse, selectedText, selText, rankSelText, time,
                                              odds51(odds), number2(rank), odds51(odds / sel),
                                              finalPopularity, finish});
                     ++side.rateCount[i];
                 }
                 if (std::abs(rankSel - rank) >= thresholds.rankChange) {
                     changeGrid(false).append(side.rank, side.rankHits,
-                                             {number2(h), selectedText, odds51(sel), number2(rankSel), time,
+                                             {horse, selectedText, selText, rankSelText, time,
                                               odds51(odds), number2(rank), number2(rankSel - rank),
                                               finalPopularity, finish});
                     ++side.rankCount[i];
@@ -97,15 +109,16 @@ TimeDifferenceResult searchTimeDifference(const AnomalyRace &race,
                     side.moved[i] = true;
             };
 
-            for (const WinPlaceSnapshot &s : *series) {
+            for (qsizetype k = 0; k < series->size(); ++k) {
+                const WinPlaceSnapshot &s = series->at(k);
                 if (s.hhmm == selected)
                     continue;
                 const WinPlaceEntry &e = s.horses[i];
                 if (e.winOdds > 0)
-                    test(win, winSel, winRankSel, e.winOdds, e.winPopularity, s.time(), false);
+                    test(win, winSel, winRankSel, e.winOdds, e.winPopularity, times[k], false);
                 // Place: a ratio of exactly the threshold is not a hit.
                 if (placeSel > 0 && e.placeLow > 0)
-                    test(place, placeSel, placeRankSel, e.placeLow, e.placePopularity, s.time(), true);
+                    test(place, placeSel, placeRankSel, e.placeLow, e.placePopularity, times[k], true);
             }
         }
 

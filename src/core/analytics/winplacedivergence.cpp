@@ -87,9 +87,13 @@ WinPlaceResult searchWinPlace(const AnomalyRace &race, const std::optional<WinPl
     // The place share sum of a snapshot is the same for every horse: formed
     // once per snapshot, in the same order of horses.
     QList<double> sums;
+    QStringList times;
     sums.reserve(series->size());
-    for (const WinPlaceSnapshot &s : *series)
+    times.reserve(series->size());
+    for (const WinPlaceSnapshot &s : *series) {
         sums.append(placeShareSum(s, n));
+        times << s.time();
+    }
 
     const QString selectedText = race.selectedTimeText();
     int divergenceHits = 0;
@@ -105,6 +109,7 @@ WinPlaceResult searchWinPlace(const AnomalyRace &race, const std::optional<WinPl
             continue;
         const QString finalPopularity = positive2(race.results[i].popularity);
         const QString finish = positive2(race.results[i].finish);
+        const QString horse = number2(h);
         // Every snapshot, the one at the selected time included.
         for (qsizetype k = 0; k < series->size(); ++k) {
             const WinPlaceSnapshot &s = series->at(k);
@@ -116,14 +121,14 @@ WinPlaceResult searchWinPlace(const AnomalyRace &race, const std::optional<WinPl
             const double d = std::max(sWin, sPlace) / std::min(sWin, sPlace);
             if (d * 100 >= thresholds.divergence) {
                 hitGrid(true).append(result.divergence, divergenceHits,
-                                     {number2(h), s.time(), odds51(sWin), number2(e.winPopularity),
+                                     {horse, times[k], odds51(sWin), number2(e.winPopularity),
                                       odds51(sPlace), number2(e.placePopularity), odds51(sWin / sPlace * 100),
                                       finalPopularity, finish});
                 ++divergenceCount[i];
             }
             if (std::abs(e.winPopularity - e.placePopularity) >= thresholds.winPlaceRank) {
                 hitGrid(false).append(result.rankGap, rankHits,
-                                      {number2(h), s.time(), odds51(e.winOdds), number2(e.winPopularity),
+                                      {horse, times[k], odds51(e.winOdds), number2(e.winPopularity),
                                        odds51(e.placeLow), number2(e.placePopularity),
                                        number2(e.winPopularity - e.placePopularity), finalPopularity, finish});
                 ++rankCount[i];

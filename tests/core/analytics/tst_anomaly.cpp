@@ -318,6 +318,16 @@ private Q_SLOTS:
         QCOMPARE(style(s.rows[9][2]), QStringLiteral("FFFFFF/0"));
     }
 
+    // The grids' integer texts are printf's, whatever the value.
+    void numberTexts()
+    {
+        using namespace anomalygrid;
+        for (int v : {0, 1, -3, 9, 10, 99, 100, 1000, -17, 2147483647, -2147483647 - 1})
+            QCOMPARE(number2(v) + number3(v), QString::asprintf("%2d%3d", v, v));
+        QCOMPARE(positive2(0), QString());
+        QCOMPARE(positive2(7), QStringLiteral(" 7"));
+    }
+
     // The record fields read: odds in tenths, popularity, the time; anything
     // unreadable is 0. A missing file is told apart from an empty one.
     void readsRecords()
