@@ -37,6 +37,10 @@ ChangePage::ChangePage(Prompter &prompter, QWidget *parent) : QWidget(parent)
 void ChangePage::showRace(const RaceView &view)
 {
     const int race = view.currentRace();
+    const Shown shown{view.dayName(), race, view.timeSelections()};
+    if (m_shown && *m_shown == shown)
+        return;
+    m_shown = shown;
     m_table = race < 0 ? Table{changeHeaders(), {}} : changeTable(view.slot(race));
     show();
 }

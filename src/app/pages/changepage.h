@@ -2,7 +2,10 @@
 
 #include "analytics/changetable.h"
 
+#include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QTableView;
 
@@ -15,7 +18,8 @@ namespace quorvex::app {
 class Prompter;
 
 // The tab "ｵｯｽﾞ変動表": the odds change table StringGrid26, refilled in horse
-// order after every change of the race shown; a click on the header cell of
+// order when a race is shown and after every applied time (a refused time
+// keeps the table and its order); a click on the header cell of
 // the horse column or of a rank column sorts it (the hand cursor shows
 // which). The sort directions live as long as the page.
 class ChangePage final : public QWidget
@@ -34,8 +38,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct Shown {
+        QString day;
+        int race = -1;
+        quint64 timeSelections = 0;
+        bool operator==(const Shown &) const = default;
+    };
+
     void show();
 
+    std::optional<Shown> m_shown;
     QTableView *m_grid = nullptr;
     Table m_table;
     analytics::ChangeTableSort m_sort;

@@ -75,12 +75,13 @@ Table buildGrid(const RaceSlot &slot, BetType type, int horse, int bracket)
     table.headers = simulationHeaders();
     const int count = combinationCount(type);
     for (int c = 1; c <= count; ++c) {
-        const QByteArray &label = CombinationLabel(type, c);
-        const Combination m = parseCombinationLabel(label);
-        if (m.first != unit && m.second != unit && m.third != unit)
-            continue;
         if (!(latest[size_t(c - 1)] > 0))
             continue;
+        // The members are the numbers the label shows.
+        const Combination m = CombinationMembers(type, c);
+        if (m.first != unit && m.second != unit && m.third != unit)
+            continue;
+        const QByteArray &label = CombinationLabel(type, c);
         table.rows << gridRow({format(f.number, int(table.rows.size() + 1)), QString::fromLatin1(label),
                                oddsText(f.odds, selected[size_t(c - 1)]),
                                oddsText(f.odds, latest[size_t(c - 1)])},
