@@ -22,6 +22,7 @@ ChangePage::ChangePage(Prompter &prompter, QWidget *parent) : QWidget(parent)
         widths << w * 5 / 4;
     m_grid = analysisGrid(this, "StringGrid26", widths, prompter);
     m_grid->setMouseTracking(true);
+    m_grid->viewport()->setMouseTracking(true);
     m_grid->viewport()->installEventFilter(this);
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.row() == 0)
