@@ -4,7 +4,9 @@
 //  - the same searches reading the file once per horse, each record read and
 //    parsed field by field (the straightforward way), and
 //  - only reading and parsing the file once.
-// Measured in the same run; prints baseline / searches and searches / reading.
+// Measured in the same run; prints baseline / searches and searches / reading,
+// at the default thresholds (thousands of rows listed) and at the highest
+// ones (almost nothing listed: the scan alone).
 // The per-horse baseline is checked to give the same grids before timing. Not
 // a test: nothing here asserts a time.
 
@@ -124,10 +126,9 @@ struct Grids {
     Table summary;
 };
 
-Grids searchOnce(const RaceDay &d)
+Grids searchOnce(const RaceDay &d, const AnomalyThresholds &thresholds = {})
 {
     const std::optional<WinPlaceSeries> series = readWinPlaceSeries(d.path);
-    const AnomalyThresholds thresholds;
     Grids g{searchTimeDifference(d.race, series, thresholds), searchWinPlace(d.race, series, thresholds), {}};
     g.summary = anomalySummaryTable(d.race, g.time.summary, g.winPlace.summary);
     return g;
@@ -150,10 +151,9 @@ QString recordTime(QByteArrayView record)
 
 // The grids of both searches with the same rows, their builders filled by
 // horse-by-horse passes.
-Grids searchPerHorse(const RaceDay &d)
+Grids searchPerHorse(const RaceDay &d, const AnomalyThresholds &t = {})
 {
     using namespace oddsfields;
-    const AnomalyThresholds t;
     const AnomalyRace &race = d.race;
     const QString selected = race.selectedTimeText();
     const QByteArray selectedHhmm = race.selectedTime.left(4);
@@ -343,6 +343,22 @@ void BM_SearchesOneReading(benchmark::State &state)
 }
 BENCHMARK(BM_SearchesOneReading)->Unit(benchmark::kMillisecond);
 
+// The same scan with the highest thresholds: almost nothing is listed, so
+// this is the cost of the searches without building the rows.
+void BM_SearchesOneReadingFewRows(benchmark::State &state)
+{
+    RaceDay &d = raceDay();
+    const AnomalyThresholds highest{1000, 17, 1000, 17};
+    for (auto _ : state) {
+        const Grids g = searchOnce(d, highest);
+        benchmark::DoNotOptimize(g.summary.rows.size());
+    }
+    const Grids g = searchOnce(d, highest);
+    state.counters["rows"] = double(g.time.winRate.rows.size() + g.time.winRank.rows.size()
+                                    + g.winPlace.divergence.rows.size() + g.winPlace.rankGap.rows.size());
+}
+BENCHMARK(BM_SearchesOneReadingFewRows)->Unit(benchmark::kMillisecond);
+
 void BM_SearchesReadingPerHorse(benchmark::State &state)
 {
     RaceDay &d = raceDay();
@@ -356,6 +372,21 @@ void BM_SearchesReadingPerHorse(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SearchesReadingPerHorse)->Unit(benchmark::kMillisecond);
+
+void BM_SearchesReadingPerHorseFewRows(benchmark::State &state)
+{
+    RaceDay &d = raceDay();
+    const AnomalyThresholds highest{1000, 17, 1000, 17};
+    if (flat(searchPerHorse(d, highest)) != flat(searchOnce(d, highest))) {
+        state.SkipWithError("the per-horse baseline gives other grids");
+        return;
+    }
+    for (auto _ : state) {
+        const Grids g = searchPerHorse(d, highest);
+        benchmark::DoNotOptimize(g.summary.rows.size());
+    }
+}
+BENCHMARK(BM_SearchesReadingPerHorseFewRows)->Unit(benchmark::kMillisecond);
 
 void BM_ReadAndParseOnce(benchmark::State &state)
 {
@@ -436,5 +467,11 @@ int main(int argc, char **argv)
     if (once && model && reading && *reading > 0)
         std::printf("all analyses of a time selection / reading and parsing once (goal <= 2): %.2f\n",
                     (*once + *model) / *reading);
+    const auto fewRows = reporter.time("BM_SearchesOneReadingFewRows");
+    const auto perHorseFewRows = reporter.time("BM_SearchesReadingPerHorseFewRows");
+    if (fewRows && perHorseFewRows && *fewRows > 0)
+        std::printf("listing almost nothing: per-horse reading / one reading: %.2f\n", *perHorseFewRows / *fewRows);
+    if (fewRows && reading && *reading > 0)
+        std::printf("searches listing almost nothing / reading and parsing once: %.2f\n", *fewRows / *reading);
     return 0;
 }

@@ -6,6 +6,8 @@
 #include "analytics/winplacedivergence.h"
 #include "shell/tinigt.h"
 
+#include <algorithm>
+
 namespace quorvex::cli {
 
 GridRequest::GridRequest(const RaceView &view, int race, QList<int> sortColumns, int horse)

@@ -79,33 +79,35 @@ TimeDifferenceResult searchTimeDifference(const AnomalyRace &race,
                 continue;
 
             const QString horse = number2(h);
-            const QString winSelText = odds51(winSel);
-            const QString placeSelText = odds51(placeSel);
-            const QString winRankText = number2(winRankSel);
-            const QString placeRankText = number2(placeRankSel);
-            const auto test = [&](Side &side, double sel, int rankSel, double odds, int rank,
-                                  const QString &time, bool strict) {
-                const bool isWin = &side == &win;
-                const QString &selText = isWin ? winSelText : placeSelText;
-                const QString &rankSelText = isWin ? winRankText : placeRankText;
-                const double r = std::max(odds, sel) / std::min(odds, sel);
+            // What the rows repeat of the selected time, per bet type.
+            struct Selected {
+                double odds;
+                int rank;
+                QString oddsText;
+                QString rankText;
+            };
+            const Selected winSelected{winSel, winRankSel, odds51(winSel), number2(winRankSel)};
+            const Selected placeSelected{placeSel, placeRankSel, odds51(placeSel), number2(placeRankSel)};
+            const auto test = [&](Side &side, const Selected &sel, double odds, int rank, const QString &time,
+                                  bool strict) {
+                const double r = std::max(odds, sel.odds) / std::min(odds, sel.odds);
                 const bool rateHit = strict ? r * 100 > thresholds.changeRate
                                             : r * 100 >= thresholds.changeRate;
                 if (rateHit) {
                     changeGrid(true).append(side.rate, side.rateHits,
-                                            {horse, selectedText, selText, rankSelText, time,
-                                             odds51(odds), number2(rank), odds51(odds / sel),
+                                            {horse, selectedText, sel.oddsText, sel.rankText, time,
+                                             odds51(odds), number2(rank), odds51(odds / sel.odds),
                                              finalPopularity, finish});
                     ++side.rateCount[i];
                 }
-                if (std::abs(rankSel - rank) >= thresholds.rankChange) {
+                if (std::abs(sel.rank - rank) >= thresholds.rankChange) {
                     changeGrid(false).append(side.rank, side.rankHits,
-                                             {horse, selectedText, selText, rankSelText, time,
-                                              odds51(odds), number2(rank), number2(rankSel - rank),
+                                             {horse, selectedText, sel.oddsText, sel.rankText, time,
+                                              odds51(odds), number2(rank), number2(sel.rank - rank),
                                               finalPopularity, finish});
                     ++side.rankCount[i];
                 }
-                if (rank != rankSel)
+                if (rank != sel.rank)
                     side.moved[i] = true;
             };
 
@@ -115,10 +117,10 @@ TimeDifferenceResult searchTimeDifference(const AnomalyRace &race,
                     continue;
                 const WinPlaceEntry &e = s.horses[i];
                 if (e.winOdds > 0)
-                    test(win, winSel, winRankSel, e.winOdds, e.winPopularity, times[k], false);
+                    test(win, winSelected, e.winOdds, e.winPopularity, times[k], false);
                 // Place: a ratio of exactly the threshold is not a hit.
                 if (placeSel > 0 && e.placeLow > 0)
-                    test(place, placeSel, placeRankSel, e.placeLow, e.placePopularity, times[k], true);
+                    test(place, placeSelected, e.placeLow, e.placePopularity, times[k], true);
             }
         }
 
