@@ -3,6 +3,7 @@
 #include "acquisition/fetcher.h"
 #include "shell/tinigt.h"
 #include "vocabulary/record.h"
+#include "vocabulary/texthelpers.h"
 
 namespace quorvex {
 
@@ -30,7 +31,9 @@ FetchScheduler::FetchScheduler(const TIniGT &settings, LoadedDay &day, Fetcher &
 
 void FetchScheduler::rebuildSchedule()
 {
-    const QByteArray first = m_settings.read(kTimeFirstSchedule).toLatin1();
+    QByteArray first = m_settings.read(kTimeFirstSchedule).toLatin1();
+    if (!isClockTime(first) || fieldInt(first, 1, 2) < kTimeFirstHourMin || fieldInt(first, 1, 2) > kTimeFirstHourMax)
+        first = kTimeFirstSchedule.defaultValue;
     const int second = snapshotSpacing(m_settings.read(kTimeSecond));
     const int closeToPost = m_settings.read(kAutoRdataGet2Schedule);
     m_schedule = buildOddsSchedule(first, second, closeToPost);
@@ -184,10 +187,15 @@ bool FetchScheduler::today(const QDateTime &at) const
     return !raceDay.isEmpty() && isRaceDayToday(raceDay, at);
 }
 
+// The post time of the first race that has a valid one.
 QByteArray FetchScheduler::firstPostTime() const
 {
-    const QList<QByteArray> races = m_day.races();
-    return races.isEmpty() ? QByteArray() : field(races.first(), 874, 4).toByteArray();
+    for (const QByteArray &race : m_day.races()) {
+        const QByteArrayView post = field(race, 874, 4);
+        if (isClockTime(post))
+            return post.toByteArray();
+    }
+    return {};
 }
 
 } // namespace quorvex
