@@ -83,7 +83,7 @@ bool Fetcher::fetchOdds(const QByteArrayList &entries)
     m_raceDay = m_day.raceDay();
     m_races = m_day.races();
     m_spacing = snapshotSpacing(m_settings.read(kTimeSecond));
-    m_prePost = m_settings.read(kAutoRdataGet2hasso);
+    m_prePost = m_settings.readInRange(kAutoRdataGet2hasso);
     m_skipTrifecta = m_settings.read(kNotGetTrifectaOdds);
     const int shown = m_day.shownRace();
     const QByteArray shownKey4 = shown >= 0 && shown < m_races.size() ? raceKey4(m_races.at(shown)) : QByteArray();

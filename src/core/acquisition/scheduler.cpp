@@ -35,7 +35,7 @@ void FetchScheduler::rebuildSchedule()
     if (!isClockTime(first) || fieldInt(first, 1, 2) < kTimeFirstHourMin || fieldInt(first, 1, 2) > kTimeFirstHourMax)
         first = kTimeFirstSchedule.defaultValue;
     const int second = snapshotSpacing(m_settings.read(kTimeSecond));
-    const int closeToPost = m_settings.read(kAutoRdataGet2Schedule);
+    const int closeToPost = m_settings.readInRange(kAutoRdataGet2Schedule);
     m_schedule = buildOddsSchedule(first, second, closeToPost);
     m_scheduleSeconds.clear();
     for (const QByteArray &at : std::as_const(m_schedule)) {
@@ -53,7 +53,7 @@ void FetchScheduler::dayLoadStarted()
 
 void FetchScheduler::dayLoaded(const QDateTime &now)
 {
-    m_resultsMinutes = m_settings.read(kAutoRdataGet);
+    m_resultsMinutes = m_settings.readInRange(kAutoRdataGet);
     const QDateTime at = wholeSecond(now);
     if (!today(at))
         return;
@@ -161,13 +161,13 @@ void FetchScheduler::oddsTick(const QDateTime &at)
 
 void FetchScheduler::resultsTick(const QDateTime &at)
 {
-    if (resultsFetchDue(hhmm(at), firstPostTime(), m_settings.read(kAutoRdataGet)))
+    if (resultsFetchDue(hhmm(at), firstPostTime(), m_settings.readInRange(kAutoRdataGet)))
         m_fetcher.fetchResults(true);
 }
 
 void FetchScheduler::changeTick(const QDateTime &at)
 {
-    if (changeFetchDue(hhmm(at), firstPostTime(), m_settings.read(kAutoRdataGet)))
+    if (changeFetchDue(hhmm(at), firstPostTime(), m_settings.readInRange(kAutoRdataGet)))
         m_fetcher.fetchChanges();
 }
 

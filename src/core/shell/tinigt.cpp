@@ -223,7 +223,12 @@ bool TIniGT::read(const BoolKey &key) const
 
 int TIniGT::read(const IntKey &key) const
 {
-    const int value = ReadInteger(latin(key.section), latin(key.key), key.defaultValue);
+    return ReadInteger(latin(key.section), latin(key.key), key.defaultValue);
+}
+
+int TIniGT::readInRange(const IntKey &key) const
+{
+    const int value = read(key);
     if (value >= key.minimum && value <= key.maximum)
         return value;
     const QString name = latin(key.section) + QLatin1Char('/') + latin(key.key);

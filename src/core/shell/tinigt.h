@@ -53,10 +53,12 @@ public:
     void WriteString(const QString &section, const QString &key, const QString &value) const;
 
     // The same through the declared keys of settingskeys.h (their own defaults).
-    // A stored integer outside the key's range reads as the default; the
-    // first such read of each key in this object is reported.
     bool read(const BoolKey &key) const;
     int read(const IntKey &key) const;
+    // An integer the fetching computes with: a stored value outside the key's
+    // range reads as the default, and the first such read of each key in this
+    // object is reported.
+    int readInRange(const IntKey &key) const;
     QString read(const TextKey &key) const;
     void write(const BoolKey &key, bool value) const;
     void write(const IntKey &key, int value) const;

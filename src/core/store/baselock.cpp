@@ -45,6 +45,8 @@ BaseFolderLock::BaseFolderLock(const QString &baseFolder)
     // Only a holder that no longer runs gives its lock up, however long the
     // day it collects.
     m_lock->setStaleLockTime(0);
+    if (!QDir().mkpath(baseFolder))
+        throw StoreError(QStringLiteral("フォルダを作成できません"), baseFolder);
     if (!m_lock->tryLock(0)) {
         if (m_lock->error() == QLockFile::LockFailedError) {
             qint64 pid = 0;

@@ -35,8 +35,9 @@ QByteArray AddMinutes(QByteArrayView s, int n)
 {
     if (s.trimmed().isEmpty())
         return {};
-    const int t = minutesOfDay(s) + n;
-    return twoDigits(t / 60) + twoDigits(t % 60);
+    // In 64 bits: a setting of any size never overflows.
+    const qint64 t = qint64(minutesOfDay(s)) + n;
+    return twoDigits(int(t / 60)) + twoDigits(int(t % 60));
 }
 
 QByteArray NumberText(QByteArrayView s)
