@@ -6,9 +6,13 @@
 #include "tmainform.h"
 
 #include "pages/anomalypage.h"
+#include "pages/changepage.h"
+#include "pages/chartpage.h"
+#include "pages/gappage.h"
 #include "pages/headerpanel.h"
 #include "pages/racecardpage.h"
 #include "pages/resultspage.h"
+#include "pages/simulationpage.h"
 #include "pages/snapshotpanel.h"
 #include "tablemodel.h"
 #include "tjikeform.h"
@@ -82,14 +86,17 @@ void TMainForm::connectRaceView()
     m_snapshotPanel->follow(*m_view);
     m_raceCardPage->follow(*m_view, RacePage::EveryChange);
     m_resultsPage->follow(*m_view, RacePage::RaceShown | RacePage::ResultsReloaded);
-    // The anomaly tab reruns its searches once per time applied and empties
-    // itself when no race is shown; it tells the changes apart itself.
-    const auto anomalies = [this] { m_anomalyPage->showRace(*m_view); };
+    // The analysis tabs (charts, simulation, anomaly searches, gap tables,
+    // change table, in this order) follow every change of the race shown,
+    // after the race card; each empties itself when no race is shown and tells
+    // the changes apart itself (the anomaly tab reruns its searches once per
+    // time applied).
+    const auto analysisPages = [this] { showAnalysisPages(); };
     for (auto signal : {&RaceView::dayLoaded, &RaceView::resultsReloaded})
-        connect(m_view, signal, this, anomalies);
+        connect(m_view, signal, this, analysisPages);
     for (auto signal : {&RaceView::raceShown, &RaceView::selectedTimeApplied, &RaceView::selectedTimeRefused,
                         &RaceView::latestReloaded, &RaceView::postTimeChanged})
-        connect(m_view, signal, this, anomalies);
+        connect(m_view, signal, this, analysisPages);
     connect(m_view, &RaceView::dayLoaded, this, [this] { showRaceList(); });
     connect(m_view, &RaceView::raceShown, this, [this] { showRaceCaptions(); });
     connect(m_view, &RaceView::resultsReloaded, this, [this] { showResultsState(); });
@@ -284,6 +291,17 @@ void TMainForm::showRaceList()
 {
     setItems(m_datList, m_view->raceList());
     showResultsState();
+}
+
+// In the order a time selection reruns them: the selected-time charts, the
+// odds simulation, the anomaly searches, the gap tables, the change table.
+void TMainForm::showAnalysisPages()
+{
+    m_chartPage->showRace(*m_view);
+    m_simulationPage->showRace(*m_view);
+    m_anomalyPage->showRace(*m_view);
+    m_gapPage->showRace(*m_view);
+    m_changePage->showRace(*m_view);
 }
 
 void TMainForm::showResultsState()

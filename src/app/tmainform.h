@@ -29,11 +29,15 @@ class TIniGT;
 namespace quorvex::app {
 
 class AnomalyPage;
+class ChangePage;
+class ChartPage;
+class GapPage;
 class HeaderPanel;
 class RaceCardModel;
 class RaceCardPage;
 class RacePage;
 class ResultsPage;
+class SimulationPage;
 class SnapshotPanel;
 class TAboutBox;
 class TAllPrintForm;
@@ -140,6 +144,7 @@ private:
     void showRaceList();
     void showResultsState();
     void showRaceCaptions();
+    void showAnalysisPages();
     void inform(const QString &text);
 
     AppEnvironment m_env;
@@ -171,6 +176,10 @@ private:
     RaceCardPage *m_raceCardPage = nullptr;
     ResultsPage *m_resultsPage = nullptr;
     AnomalyPage *m_anomalyPage = nullptr;
+    GapPage *m_gapPage = nullptr;
+    ChangePage *m_changePage = nullptr;
+    SimulationPage *m_simulationPage = nullptr;
+    ChartPage *m_chartPage = nullptr;
 
     QTimer *m_countdownTimer = nullptr;
     QHash<QString, QAction *> m_commands;

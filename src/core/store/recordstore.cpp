@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace quorvex {
 
@@ -18,7 +19,7 @@ constexpr int kRunnerSlots = 216;
 constexpr int kRacesPerRunnerFile = 12;
 constexpr int kRunnersPerRace = 18;
 constexpr int kMaxChangeNotices = 36;
-constexpr int kPostTimePosition = 874;
+constexpr int kPostTimePosition = ra::kPostTime.position;
 
 // A record field for a message, printable ASCII only.
 QString kindText(QByteArrayView kind)
@@ -36,18 +37,18 @@ QByteArray checkedLine(QByteArrayView record, QByteArrayView kind)
     const QByteArrayView line = withoutLineEnd(record);
     const QByteArrayView actualKind = field(line, rec::kKind);
     if (actualKind != kind)
-        throw StoreError(QStringLiteral("レコード種別が不正です（%1 のはずが %2）")
-                             .arg(kindText(kind), kindText(actualKind)));
+        throw StoreError::refused(QStringLiteral("レコード種別が不正です（%1 のはずが %2）")
+                                      .arg(kindText(kind), kindText(actualKind)));
     const int lineLength = recordSizeOf(kind) - 2;
     if (line.size() != lineLength)
-        throw StoreError(QStringLiteral("%1 レコードの長さが不正です（%2 バイトのはずが %3 バイト）")
-                             .arg(kindText(kind))
-                             .arg(lineLength)
-                             .arg(line.size()));
+        throw StoreError::refused(QStringLiteral("%1 レコードの長さが不正です（%2 バイトのはずが %3 バイト）")
+                                      .arg(kindText(kind))
+                                      .arg(lineLength)
+                                      .arg(line.size()));
     const qsizetype lineBreak = std::max(line.indexOf('\r'), line.indexOf('\n'));
     if (lineBreak >= 0)
-        throw StoreError(QStringLiteral("%1 レコードに改行が含まれています").arg(kindText(kind)),
-                         {}, -1, lineBreak);
+        throw StoreError::refused(QStringLiteral("%1 レコードに改行が含まれています").arg(kindText(kind)), {},
+                                  lineBreak);
     return line.toByteArray();
 }
 
@@ -56,8 +57,8 @@ QByteArrayView checkedRaceKeyOf(QByteArrayView line)
 {
     const QByteArrayView key = field(line, rec::kRaceKey);
     if (!DataFolder::isAlphanumeric(key, 16))
-        throw StoreError(QStringLiteral("%1 レコードのレースキーが不正です")
-                             .arg(kindText(field(line, rec::kKind))));
+        throw StoreError::refused(QStringLiteral("%1 レコードのレースキーが不正です（「%2」）")
+                                      .arg(kindText(field(line, rec::kKind)), kindText(key)));
     return key;
 }
 
@@ -84,6 +85,47 @@ void removeBlankFirstLine(QList<QByteArray> &lines)
 }
 
 int minutesOf(QByteArrayView hhmm) { return fieldInt(hhmm, timetext::kHour) * 60 + fieldInt(hhmm, timetext::kMinute); }
+
+// A time field that the readers of the stored record could not use is refused
+// before anything is written.
+void checkTime(QByteArrayView line, RecordField time, bool blankAllowed, const QString &what)
+{
+    const QByteArrayView text = field(line, time);
+    if (blankAllowed && isBlank(text))
+        return;
+    const bool valid = time.width == 4 ? isClockTime(text) : isAnnouncementTime(text);
+    if (!valid)
+        throw StoreError::refused(QStringLiteral("%1 レコードの%2が不正です（「%3」）")
+                                      .arg(kindText(field(line, rec::kKind)), what, kindText(text)),
+                                  {}, time.position - 1);
+}
+
+const QString kPostTimeText = QStringLiteral("発走時刻");
+const QString kAnnouncedText = QStringLiteral("発表時刻");
+
+// The announcement hhmm of every stored snapshot, in file order, read through
+// the record headers without loading the records; nullopt when the file is
+// not a whole number of well-formed records of the kind (it is then loaded,
+// and rewritten whole when a line is added).
+std::optional<QList<QByteArray>> storedTimes(const QString &path, QByteArrayView kind)
+{
+    const int recordSize = recordSizeOf(kind);
+    std::optional<RecordFile> file = RecordFile::open(path, recordSize);
+    if (!file || QFileInfo(path).size() != qint64(file->count()) * recordSize)
+        return std::nullopt;
+    // The header read holds every field up to the announcement time.
+    constexpr int headerSize = odds::kAnnounced.position + odds::kAnnounced.width - 1;
+    QList<QByteArray> times;
+    times.reserve(file->count());
+    for (int n = 0; n < file->count(); ++n) {
+        const QByteArray header = file->recordBytes(n, 1, headerSize);
+        if (field(header, rec::kKind) != kind || !isAnnouncementTime(field(header, odds::kAnnounced))
+            || file->recordBytes(n, recordSize - 1, 2) != "\r\n")
+            return std::nullopt;
+        times.append(field(header, odds::kAnnouncedTime).toByteArray());
+    }
+    return times;
+}
 
 // Lines of a text file as a line-based editor counts them: a final line end
 // does not start another line.
@@ -115,15 +157,64 @@ QByteArray changeThreshold(const QString &path)
 
 RecordStore::RecordStore(DataFolder folder) : m_folder(std::move(folder)) {}
 
+QStringList RecordStore::takeWarnings()
+{
+    return std::exchange(m_warnings, {});
+}
+
+void RecordStore::warn(const QString &text, const QString &file)
+{
+    const QString entry = text + QStringLiteral(": ") + file;
+    if (m_warned.contains(entry))
+        return;
+    m_warned.insert(entry);
+    m_warnings.append(entry);
+}
+
+// Runner slots are addressed by record number, as the readers seek them: a
+// file of exactly 216 records keeps every slot in place and empties a damaged
+// one; any other file is read line by line.
+std::optional<QList<QByteArray>> RecordStore::loadSlots(const QString &path, int lineLength)
+{
+    const int recordSize = lineLength + 2;
+    if (!QFile::exists(path) || QFileInfo(path).size() != qint64(kRunnerSlots) * recordSize)
+        return loadLines(path, lineLength);
+    const std::optional<RecordFile> file = RecordFile::open(path, recordSize);
+    QList<QByteArray> slots;
+    int damaged = 0;
+    for (const QByteArray &record : file->readAll()) {
+        const QByteArrayView line = QByteArrayView(record).first(lineLength);
+        if (record.endsWith("\r\n") && !line.contains('\r') && !line.contains('\n')) {
+            slots.append(line.toByteArray());
+        } else {
+            slots.append(QByteArray(lineLength, ' '));
+            ++damaged;
+        }
+    }
+    if (damaged > 0)
+        warn(QStringLiteral("壊れた行 %1 行を空き枠にしました").arg(damaged), path);
+    return slots;
+}
+
+std::optional<QList<QByteArray>> RecordStore::loadLines(const QString &path, int lineLength)
+{
+    int dropped = 0;
+    std::optional<QList<QByteArray>> lines = lines::load(path, lineLength, &dropped);
+    if (dropped > 0)
+        warn(QStringLiteral("壊れた行 %1 行を読み飛ばしました").arg(dropped), path);
+    return lines;
+}
+
 bool RecordStore::storeRace(QByteArrayView record, bool createIfMissing)
 {
     QByteArray line = checkedLine(record, "RA");
     if (raceNumberOf(line) < 1)
         return false;
+    checkTime(line, ra::kPostTime, true, kPostTimeText);
     const QString path = m_folder.raceDayFile(dayNameOf(line));
     line = OverwriteAt(line, "000000000", 3);
 
-    std::optional<QList<QByteArray>> lines = lines::load(path, line.size());
+    std::optional<QList<QByteArray>> lines = loadLines(path, line.size());
     if (!lines) {
         if (!createIfMissing)
             return false;
@@ -145,10 +236,10 @@ bool RecordStore::storeRunner(QByteArrayView record, bool createIfMissing)
     const QString path = m_folder.runnerFile(dayNameOf(line), field(line, rec::kVenue));
     const int horse = fieldInt(line, se::kHorse);
     if (race > kRacesPerRunnerFile || horse < 1 || horse > kRunnersPerRace)
-        throw StoreError(QStringLiteral("出走馬の枠がありません（%1レース %2番）").arg(race).arg(horse),
-                         path);
+        throw StoreError::refused(QStringLiteral("出走馬の枠がありません（%1レース %2番）").arg(race).arg(horse),
+                                  path);
 
-    std::optional<QList<QByteArray>> lines = lines::load(path, line.size());
+    std::optional<QList<QByteArray>> lines = loadSlots(path, line.size());
     if (!lines) {
         if (!createIfMissing)
             return false;
@@ -169,7 +260,7 @@ bool RecordStore::storePayout(QByteArrayView record)
     if (raceNumberOf(line) < 1)
         return false;
     const QString path = m_folder.payoutFile(dayNameOf(line));
-    QList<QByteArray> lines = lines::load(path, line.size()).value_or(QList<QByteArray>());
+    QList<QByteArray> lines = loadLines(path, line.size()).value_or(QList<QByteArray>());
     replaceOrAppend(lines, line);
     lines::sort(lines);
     lines::save(path, lines);
@@ -180,7 +271,7 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
 {
     const QByteArrayView kind = field(withoutLineEnd(record), rec::kKind);
     if (!isOddsKind(kind))
-        throw StoreError(QStringLiteral("オッズレコードではありません（%1）").arg(kindText(kind)));
+        throw StoreError::refused(QStringLiteral("オッズレコードではありません（%1）").arg(kindText(kind)));
     QByteArray line = checkedLine(record, kind);
 
     SnapshotResult result;
@@ -201,6 +292,12 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
         return result;
     }
 
+    checkTime(line, odds::kAnnounced, false, kAnnouncedText);
+    if (in.unreadableBody) {
+        const QString reason = in.unreadableBody(line);
+        if (!reason.isEmpty())
+            throw StoreError::refused(reason);
+    }
     line[2] = '0';
     const QByteArrayView raceKey = checkedRaceKeyOf(line);
     const QByteArrayView day = field(raceKey, racekey::kDate);
@@ -217,22 +314,27 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
         result.outcome = SnapshotOutcome::Created;
         return result;
     }
-    // The newest line is usually found with one seek; only a file with a torn
-    // or irregular tail is loaded whole here (and rewritten whole below).
+    // The announcement times of a well-formed file are read from the record
+    // headers; a file with a torn or damaged part is loaded whole (its damaged
+    // lines dropped) and rewritten whole below.
     std::optional<QList<QByteArray>> all;
-    std::optional<QByteArray> last = lines::lastRecordLine(result.file, line.size() + 2);
-    if (!last) {
-        all = lines::load(result.file, line.size());
-        if (all->isEmpty()) {
-            lines::save(result.file, {line});
-            result.outcome = SnapshotOutcome::Created;
-            return result;
-        }
-        last = all->last();
+    std::optional<QList<QByteArray>> times = storedTimes(result.file, kind);
+    if (!times) {
+        all = loadLines(result.file, line.size());
+        times.emplace();
+        for (const QByteArray &stored : std::as_const(*all))
+            times->append(field(stored, odds::kAnnouncedTime).toByteArray());
+    }
+    if (times->isEmpty()) {
+        lines::save(result.file, {line});
+        result.outcome = SnapshotOutcome::Created;
+        return result;
     }
 
-    result.minutesSinceLast = minutesOf(hhmm) - minutesOf(field(*last, odds::kAnnouncedTime));
-    if (result.minutesSinceLast == 0) {
+    // Every stored minute counts, not only the newest: a collector restarted
+    // with an earlier clock, or an announcement rewound, stores nothing twice.
+    result.minutesSinceLast = minutesOf(hhmm) - minutesOf(times->last());
+    if (times->contains(hhmm.toByteArray())) {
         result.outcome = SnapshotOutcome::SkippedSameMinute;
         return result;
     }
@@ -243,11 +345,14 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
 
     // Adding a line that sorts last to a sorted file is the same as adding and
     // sorting, at the cost of one line instead of the whole file.
-    if (!all && !lines::less(line, *last)) {
+    std::optional<QByteArray> last;
+    if (!all)
+        last = lines::lastRecordLine(result.file, line.size() + 2);
+    if (last && !lines::less(line, *last)) {
         lines::append(result.file, line);
     } else {
         if (!all)
-            all = lines::load(result.file, line.size());
+            all = loadLines(result.file, line.size());
         all->append(line);
         lines::sort(*all);
         lines::save(result.file, *all);
@@ -259,8 +364,10 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
 void RecordStore::storeChange(QByteArrayView record)
 {
     const QByteArray line = checkedLine(record, "TC");
+    checkTime(line, tc::kAnnounced, false, kAnnouncedText);
+    checkTime(line, tc::kNewPostTime, true, kPostTimeText);
     const QString path = m_folder.changeFile(dayNameOf(line));
-    QList<QByteArray> lines = lines::load(path, line.size()).value_or(QList<QByteArray>());
+    QList<QByteArray> lines = loadLines(path, line.size()).value_or(QList<QByteArray>());
 
     const QByteArrayView key = field(line, rec::kRaceKey);
     auto same = std::find_if(lines.begin(), lines.end(),
@@ -284,7 +391,7 @@ std::vector<PostTimeChange> RecordStore::applyChanges(const QString &dayName)
     if (!notices)
         return {};
     const QString raceDayPath = m_folder.raceDayFile(dayName);
-    std::optional<QList<QByteArray>> raceLines = lines::load(raceDayPath, recordSizeOf("RA") - 2);
+    std::optional<QList<QByteArray>> raceLines = loadLines(raceDayPath, recordSizeOf("RA") - 2);
     if (!raceLines)
         return {};
 
@@ -297,11 +404,16 @@ std::vector<PostTimeChange> RecordStore::applyChanges(const QString &dayName)
         const QByteArrayView venue = field(notice, rec::kVenue);
         const QByteArrayView race = field(notice, rec::kRaceNumber);
         const QByteArray postTime = field(notice, tc::kNewPostTime).toByteArray();
+        if (!isBlank(postTime) && !isClockTime(postTime)) {
+            warn(QStringLiteral("発走時刻が不正な変更情報を適用しません（「%1」）").arg(kindText(postTime)),
+                 notices->path());
+            continue;
+        }
         for (int i = 0; i < raceLines->size(); ++i) {
             QByteArray &line = (*raceLines)[i];
             if (field(line, rec::kVenue) == venue && field(line, rec::kRaceNumber) == race) {
                 line = OverwriteAt(line, postTime, kPostTimePosition);
-                changes.push_back({i, postTime});
+                changes.push_back({i, postTime, field(line, rec::kRaceKey).toByteArray()});
             }
         }
     }
