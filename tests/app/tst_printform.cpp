@@ -9,6 +9,7 @@
 #include "shell/clock.h"
 #include "shell/settingskeys.h"
 #include "shell/tinigt.h"
+#include "support/pdfcheck.h"
 #include "support/printfixture.h"
 
 #include <QComboBox>
@@ -133,17 +134,6 @@ struct Home {
     TIniGT ini() const { return TIniGT(TIniGT::pathIn(dir.path())); }
 };
 
-// A one-page PDF file.
-bool isPdf(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray pdf = f.readAll();
-    const qsizetype pages = pdf.count("/Type /Page") - pdf.count("/Type /Pages");
-    return pdf.startsWith("%PDF-") && pdf.trimmed().endsWith("%%EOF") && pages == 1;
-}
-
 } // namespace
 
 class TestPrintForm final : public QObject
@@ -266,7 +256,7 @@ void TestPrintForm::previewOrPrintAtOnce()
     form.PrintBtnClick();
     QVERIFY(home.prompter.said.isEmpty());
     QVERIFY(!form.isVisible());
-    QVERIFY(isPdf(printed));
+    QCOMPARE(racePdfProblem(printed), QString());
     QCOMPARE(form.printer().docName(), QStringLiteral("出馬表　印刷"));
 
     // Preview on: the window shows the page and prints nothing yet.
@@ -279,7 +269,7 @@ void TestPrintForm::previewOrPrintAtOnce()
     auto *printPage = form.findChild<QPushButton *>(QStringLiteral("PrintPageBtn"));
     QVERIFY(printPage && printPage->isVisible());
     QTest::mouseClick(printPage, Qt::LeftButton);
-    QVERIFY(isPdf(printed));
+    QCOMPARE(racePdfProblem(printed), QString());
     QVERIFY(home.prompter.said.isEmpty());
 }
 
@@ -311,7 +301,7 @@ void TestPrintForm::pdfAndSettings()
     form.PdfBtnClick();
     QVERIFY(home.prompter.said.isEmpty());
     QVERIFY(suggested.endsWith(QStringLiteral("出馬表_2015060544010107.pdf")));
-    QVERIFY(isPdf(pdf));
+    QCOMPARE(racePdfProblem(pdf), QString());
 
     // Closing writes the placement and turns the paper back to A4 portrait.
     form.show();
