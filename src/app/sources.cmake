@@ -13,12 +13,16 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/kekkapage.h
   ${CMAKE_CURRENT_LIST_DIR}/mainformlayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainformraceview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/anomalypage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/anomalypage.h
   ${CMAKE_CURRENT_LIST_DIR}/prompter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/prompter.h
   ${CMAKE_CURRENT_LIST_DIR}/racecardview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/racecardview.h
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup.h
+  ${CMAKE_CURRENT_LIST_DIR}/tablemenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tablemenu.h
   ${CMAKE_CURRENT_LIST_DIR}/tablemodel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tablemodel.h
   ${CMAKE_CURRENT_LIST_DIR}/taboutbox.cpp
@@ -55,13 +59,14 @@ target_link_libraries(quorvex-guide PRIVATE Qt6::Gui)
 
 set(QUORVEX_GUIDE_DIR ${PROJECT_SOURCE_DIR}/docs/guide)
 file(GLOB QUORVEX_GUIDE_FILES CONFIGURE_DEPENDS ${QUORVEX_GUIDE_DIR}/*)
-list(APPEND QUORVEX_GUIDE_FILES ${PROJECT_SOURCE_DIR}/docs/screenshot.png ${PROJECT_SOURCE_DIR}/docs/print-page.png)
+list(APPEND QUORVEX_GUIDE_FILES ${PROJECT_SOURCE_DIR}/docs/screenshot.png)
 add_custom_command(
   OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/Quorvex.pdf
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
           $<TARGET_FILE:quorvex-guide> ${QUORVEX_GUIDE_DIR}/guide.html ${CMAKE_CURRENT_BINARY_DIR}/Quorvex.pdf
           screenshot.png=${PROJECT_SOURCE_DIR}/docs/screenshot.png
-          print-page.png=${PROJECT_SOURCE_DIR}/docs/print-page.png
+          print-page.png=${QUORVEX_GUIDE_DIR}/print-page.png
+          anomaly.png=${QUORVEX_GUIDE_DIR}/anomaly.png
   DEPENDS quorvex-guide ${QUORVEX_GUIDE_FILES}
   COMMENT "Writing the user manual Quorvex.pdf"
   VERBATIM)
