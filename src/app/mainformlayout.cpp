@@ -87,6 +87,7 @@ void TMainForm::buildLayout()
     m_dateCombo->setMinimumWidth(150);
     m_dateCombo->setFont(gothicPixelFont(14));
     auto *print = named(new QPushButton(QStringLiteral("印刷"), row1), "PrintBtn");
+    auto *pdf = named(new QPushButton(QStringLiteral("PDFに保存..."), row1), "PdfBtn");
     r1->addWidget(showMain);
     r1->addWidget(m_nowTimeLabel);
     r1->addWidget(m_hassoLabel);
@@ -96,6 +97,7 @@ void TMainForm::buildLayout()
     r1->addWidget(dataGet);
     r1->addWidget(m_dateCombo);
     r1->addWidget(print);
+    r1->addWidget(pdf);
     r1->addStretch(1);
 
     // Lower tool bar row: what is shown now, and the race stepper.

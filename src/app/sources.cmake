@@ -37,8 +37,8 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tablemodel.h
   ${CMAKE_CURRENT_LIST_DIR}/taboutbox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/taboutbox.h
-  ${CMAKE_CURRENT_LIST_DIR}/tallprintform.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tallprintform.h
+  ${CMAKE_CURRENT_LIST_DIR}/print/tallprintform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/print/tallprintform.h
   ${CMAKE_CURRENT_LIST_DIR}/tfirsttimeform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tfirsttimeform.h
   ${CMAKE_CURRENT_LIST_DIR}/tgetdataform.cpp
@@ -49,7 +49,17 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tmainform.h
 )
 target_include_directories(quorvex-app PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(quorvex-app PUBLIC quorvex-core Qt6::Widgets Qt6::Charts Qt6::PrintSupport)
+target_link_libraries(quorvex-app PUBLIC quorvex-print quorvex-core Qt6::Widgets Qt6::Charts Qt6::PrintSupport)
+
+# quorvex-print: paints a composed page (a printer, the preview, a PDF); the
+# desktop program and the command line both link it. Qt Gui only.
+add_library(quorvex-print STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/print/gothicfaces.h
+  ${CMAKE_CURRENT_LIST_DIR}/print/pagepainter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/print/pagepainter.h
+)
+target_include_directories(quorvex-print PUBLIC ${CMAKE_CURRENT_LIST_DIR}/print)
+target_link_libraries(quorvex-print PUBLIC quorvex-core Qt6::Gui)
 
 qt_add_executable(quorvex ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(quorvex PRIVATE quorvex-app)
@@ -65,6 +75,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
           $<TARGET_FILE:quorvex-guide> ${QUORVEX_GUIDE_DIR}/guide.html ${CMAKE_CURRENT_BINARY_DIR}/Quorvex.pdf
           screenshot.png=${PROJECT_SOURCE_DIR}/docs/screenshot.png
+          print-page.png=${QUORVEX_GUIDE_DIR}/print-page.png
           anomaly.png=${QUORVEX_GUIDE_DIR}/anomaly.png
   DEPENDS quorvex-guide ${QUORVEX_GUIDE_FILES}
   COMMENT "Writing the user manual Quorvex.pdf"

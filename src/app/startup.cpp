@@ -2,7 +2,7 @@
 
 #include "fetchtimers.h"
 #include "taboutbox.h"
-#include "tallprintform.h"
+#include "print/tallprintform.h"
 #include "tfirsttimeform.h"
 #include "tgetdataform.h"
 #include "tjikeform.h"
@@ -168,7 +168,7 @@ ProgramWindows::ProgramWindows(const AppEnvironment &env)
     m_firstTime = new TFirstTimeForm(TIniGT::pathIn(env.baseFolder),
                                      main->command(QStringLiteral("OzKankakuBtn")), *env.prompter, main);
     m_jike = new TJikeForm(main);
-    m_allPrint = new TAllPrintForm(main);
+    m_allPrint = new TAllPrintForm(main->raceView(), env, main);
     m_fetchTimers = new FetchTimers(*main);
     m_getData = new TGetDataForm(env, m_fetchTimers->cancelFlag(), main);
     m_about = new TAboutBox(main);

@@ -3,6 +3,7 @@
 #include "apptitle.h"
 #include "guard.h"
 #include "kekkapage.h"
+#include "print/tallprintform.h"
 #include "taboutbox.h"
 #include "tfirsttimeform.h"
 #include "tgetdataform.h"
@@ -24,8 +25,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -67,9 +66,6 @@ TMainForm::TMainForm(const AppEnvironment &env, QWidget *parent)
     statusBar()->hide();
 
     m_view = new RaceView(m_env.baseFolder, *m_env.clock, this);
-    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    m_printer->setPageSize(QPageSize(QPageSize::A4));
-    m_printer->setPageOrientation(QPageLayout::Portrait);
     buildLayout();
     buildCommands();
     buildMenus();
@@ -214,6 +210,15 @@ void TMainForm::buildMenus()
 
     QPushButton *dataGet = findChild<QPushButton *>(QStringLiteral("DataGetBtn"));
     connect(dataGet, &QPushButton::clicked, this, [this] { runGuarded([this] { DataGetBtnClick(); }); });
+    // Printing belongs to the print window.
+    const auto toPrintForm = [this](const char *button, void (TAllPrintForm::*handler)()) {
+        connect(findChild<QPushButton *>(QString::fromLatin1(button)), &QPushButton::clicked, this, [=, this] {
+            if (m_windows.allPrint)
+                runGuarded([&] { (m_windows.allPrint->*handler)(); });
+        });
+    };
+    toPrintForm("PrintBtn", &TAllPrintForm::PrintBtnClick);
+    toPrintForm("PdfBtn", &TAllPrintForm::PdfBtnClick);
 }
 
 void TMainForm::loadToggles()
@@ -307,10 +312,8 @@ void TMainForm::AboutClick()
 
 void TMainForm::PrinterSetupClick()
 {
-    QPrintDialog dialog(m_printer.get(), this);
-    dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
-    dialog.setOptions({});
-    dialog.exec();
+    if (m_windows.allPrint)
+        m_windows.allPrint->PrinterSetupClick();
 }
 
 void TMainForm::DataGetBtnClick()

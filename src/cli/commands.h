@@ -46,6 +46,8 @@ struct Command {
     QString usage;  // the arguments after the name, for the help text
     // Returns the exit status; may throw CliError or any std::exception.
     std::function<int(Context &, const QStringList &args)> run;
+    // Draws with fonts (runs under a headless GUI application).
+    bool gui = false;
 };
 
 // The race-day views: days, races, show header / snapshots / payouts.
@@ -54,6 +56,8 @@ QList<Command> raceViewCommands();
 QList<Command> acquireCommands();
 // The odds model views: show racecard, show model, show extremes.
 QList<Command> modelCommands();
+// The race card print-out: print DAY RACE --pdf FILE.
+QList<Command> printCommands();
 // The grids of the main window by control name: show grid.
 QList<Command> gridCommands();
 // The analyses' labels and charts: show labels, show chart.

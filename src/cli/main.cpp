@@ -8,11 +8,14 @@
 #include "store/storeerror.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 using namespace quorvex;
 using namespace quorvex::cli;
@@ -25,6 +28,7 @@ QList<Command> allCommands()
     commands += raceViewCommands();
     commands += acquireCommands();
     commands += modelCommands();
+    commands += printCommands();
     commands += gridCommands();
     commands += analysisCommands();
     return commands;
@@ -68,15 +72,31 @@ const Command *findCommand(const QList<Command> &commands, const QStringList &ar
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Quorvex"));
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
     const QList<Command> commands = allCommands();
 
-    QStringList args = app.arguments().mid(1);
+    // The arguments are read before the application exists: a command that
+    // draws needs a GUI application, which runs headless unless a platform
+    // is given.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    qsizetype first = 0;
+    while (first + 1 < args.size() && args[first].startsWith(QLatin1String("--")))
+        first += 2;
+    const bool gui = first < args.size()
+                     && std::any_of(commands.begin(), commands.end(), [&](const Command &c) {
+                            return c.gui && c.name.split(QLatin1Char(' ')).first() == args[first];
+                        });
+    if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        gui ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvex"));
+
     QString home = defaultHome();
     QString now;
     QMap<QString, QString> options;

@@ -1,5 +1,6 @@
 #include "presentation/racecard.h"
 
+#include "presentation/recordfields.h"
 #include "vocabulary/codetables.h"
 #include "vocabulary/cp932.h"
 #include "vocabulary/record.h"
@@ -12,23 +13,11 @@
 namespace quorvex {
 namespace {
 
-// Runner record fields read by the card.
-constexpr int kBracketPos = 28;
-constexpr int kHorsePos = 29;
-constexpr int kNamePos = 41, kNameWidth = 36;
-constexpr int kSexPos = 79;
-constexpr int kAgePos = 83;
-constexpr int kTrainerPos = 91;
-constexpr int kWeightPos = 289;
-constexpr int kBlinkerPos = 295;
-constexpr int kJockeyPos = 307;
-constexpr int kFinishPos = 335;
-constexpr int kPopularityPos = 364;
-
 // Top of lines 1..3 in the bet-type columns.
 constexpr int kBetLineTop[] = {1, 12, 24};
 
 QString text(QByteArrayView cp932) { return fromCp932(cp932); }
+
 
 // Numbers are printed with the C library, as the model prints its rank keys,
 // so two values that look alike on the card also rank alike.
@@ -109,11 +98,13 @@ BetTypeBlock betTypeBlock(BetType type, int horse, const OddsSide &selected, con
         b.selectedValue = format("%6.1f", s);
         b.selectedRank = format("%2d", sr) + QStringLiteral("人");
         b.selectedRankColor = rankColour(sr);
+        b.selectedRankNumber = sr;
     }
     if (t > 0) {
         b.latestValue = format("%6.1f", t);
         b.latestRank = format("%2d", lr) + QStringLiteral("人");
         b.latestRankColor = rankColour(lr);
+        b.latestRankNumber = lr;
     }
     if (s > 0 && t > 0) {
         const Mark om = oddsMark(s, t);
@@ -235,19 +226,19 @@ RaceCardRow raceCardRow(const QByteArray &runner, int horse, QByteArrayView venu
 {
     RaceCardRow row;
     RunnerTexts &r = row.runner;
-    const QByteArrayView bracketField = field(runner, kBracketPos, 1);
+    const QByteArrayView bracketField = fieldOf(runner, runnerField::Bracket);
     const int bracket = toInt(bracketField);
-    const int number = fieldInt(runner, kHorsePos, 2);
-    const int age = fieldInt(runner, kAgePos, 2);
+    const int number = toInt(fieldOf(runner, runnerField::Horse));
+    const int age = toInt(fieldOf(runner, runnerField::Age));
     r.bracket = text(bracketField);
     r.horse = number > 0 ? format("%2d", number) : QStringLiteral(" ");
-    r.name = text(StripWideSpaces(field(runner, kNamePos, kNameWidth))).trimmed();
-    r.jockey = text(field(runner, kJockeyPos, 8));
-    r.weight = text(carriedWeightText(venue, field(runner, kWeightPos, 3)));
-    r.sexAge = text(sexName(field(runner, kSexPos, 1)))
+    r.name = text(StripWideSpaces(fieldOf(runner, runnerField::Name))).trimmed();
+    r.jockey = text(fieldOf(runner, runnerField::Jockey));
+    r.weight = text(carriedWeightText(venue, fieldOf(runner, runnerField::CarriedWeight)));
+    r.sexAge = text(sexName(fieldOf(runner, runnerField::Sex)))
              + (age > 0 ? format("%2d", age) : QStringLiteral("  "));
-    r.trainer = text(field(runner, kTrainerPos, 8));
-    r.blinker = text(blinkerName(field(runner, kBlinkerPos, 1)));
+    r.trainer = text(fieldOf(runner, runnerField::Trainer));
+    r.blinker = text(blinkerName(fieldOf(runner, runnerField::Blinker)));
 
     auto &cells = row.cells;
     const BgrColor bracketColour = bracketBackground(bracket);
@@ -260,8 +251,8 @@ RaceCardRow raceCardRow(const QByteArray &runner, int horse, QByteArrayView venu
                    << line(r.jockey + QLatin1Char(' ') + r.weight, 2, 10, 8)
                    << line(r.sexAge, 2, 25, 8, false, bgr::Black, true)
                    << line(r.trainer + QStringLiteral("　　　") + r.blinker, 3, 10, 8);
-    const CardText pop = placingLine("人:%1", field(runner, kPopularityPos, 2), 1);
-    const CardText fin = placingLine("着:%1", field(runner, kFinishPos, 2), 2);
+    const CardText pop = placingLine("人:%1", fieldOf(runner, runnerField::FinalPopularity), 1);
+    const CardText fin = placingLine("着:%1", fieldOf(runner, runnerField::Finish), 2);
     r.popularity = pop.text;
     r.finish = fin.text;
     cells[3].background = bgr::White;

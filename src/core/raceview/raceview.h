@@ -132,6 +132,9 @@ public:
     int selectedItem() const { return m_selectedItem; }
     // "hh:mm" of the latest win/place record of the last race loaded.
     const QString &latestTime() const { return m_latestTime; }
+    // "hh:mm" of the latest win/place record kept in race slot `index` (the
+    // snapshot taken as latest for that race); empty when it has none.
+    QString latestTimeOf(int index) const;
     BgrColor snapshotItemColor(int item) const;
     // A click on snapshot item `item`: loads the selected side, or refuses a
     // time after the latest time with "最新時刻より後の時刻を選択することはできません。"

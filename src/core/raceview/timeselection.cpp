@@ -103,6 +103,14 @@ int RaceView::latestItem() const
     return m_latestOffset < n ? n - 1 - m_latestOffset : -1;
 }
 
+QString RaceView::latestTimeOf(int index) const
+{
+    if (index < 0 || index >= kRaceSlots)
+        return {};
+    const QByteArray &record = (*m_table)[index].latestOdds[0];
+    return isBlank(field(record, 32, 4)) ? QString() : hhColonMm(record);
+}
+
 BgrColor RaceView::snapshotItemColor(int item) const
 {
     if (item == latestItem())
