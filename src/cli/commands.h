@@ -54,6 +54,8 @@ QList<Command> raceViewCommands();
 QList<Command> acquireCommands();
 // The odds model views: show racecard, show model, show extremes.
 QList<Command> modelCommands();
+// The time-series window: show timeseries, copy, show tschart.
+QList<Command> timeSeriesCommands();
 
 // --- helpers shared by the commands --------------------------------------
 
