@@ -92,9 +92,13 @@ QString styleText(const Cell &cell)
            + (cell.bold ? QStringLiteral("/1") : QStringLiteral("/0"));
 }
 
+// The grid's painting; the header row is painted silver with the default
+// text colour.
 Table styled(const Table &grid)
 {
-    Table out{grid.headers, {}};
+    Table out;
+    for (qsizetype c = 0; c < grid.headers.size(); ++c)
+        out.headers << styleText(Cell{QString(), bgr::Silver, {}, false, CellAlign::Center});
     for (const QList<Cell> &row : grid.rows) {
         QList<Cell> cells;
         for (const Cell &c : row)

@@ -87,7 +87,7 @@ private Q_SLOTS:
                                    "--styles"}));
         QCOMPARE(r.status, 0);
         const QStringList lines = r.out.split(QLatin1Char('\n'));
-        QCOMPARE(lines[0], QStringLiteral("\t 1\t 2\t 3\t 4\t 5"));
+        QCOMPARE(lines[0], QStringList(6, QStringLiteral("0xC0C0C0/-/0")).join(QLatin1Char('\t')));
         QCOMPARE(lines[1], QStringLiteral("0xC0C0C0/-/0\t0xE1FFFF/0x0000FF/0\t0xE1FFFF/0xFF0000/0\t"
                                           "0xE1FFFF/0x008000/0\t0xE1FFFF/0x000000/0\t0xC0C0C0/0x000000/0"));
     }
