@@ -29,13 +29,17 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tfirsttimeform.h
   ${CMAKE_CURRENT_LIST_DIR}/tgetdataform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tgetdataform.h
-  ${CMAKE_CURRENT_LIST_DIR}/tjikeform.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tjikeform.h
   ${CMAKE_CURRENT_LIST_DIR}/tmainform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tmainform.h
+  ${CMAKE_CURRENT_LIST_DIR}/timeseries/bettypepage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/timeseries/bettypepage.h
+  ${CMAKE_CURRENT_LIST_DIR}/timeseries/timeserieschart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/timeseries/timeserieschart.h
+  ${CMAKE_CURRENT_LIST_DIR}/timeseries/tjikeform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/timeseries/tjikeform.h
 )
 target_include_directories(quorvex-app PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(quorvex-app PUBLIC quorvex-core Qt6::Widgets Qt6::PrintSupport)
+target_link_libraries(quorvex-app PUBLIC quorvex-core Qt6::Widgets Qt6::Charts Qt6::PrintSupport)
 
 qt_add_executable(quorvex ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(quorvex PRIVATE quorvex-app)
