@@ -90,15 +90,60 @@ QString format(const char *spec, qint64 value)
     return QString::fromLatin1(buf, std::clamp(n, 0, int(sizeof buf) - 1));
 }
 
+// An integer number of tenths as printf's "%<width>.1f" prints value / 10
+// (the nearest double of value / 10 rounds back to the same decimal), without
+// going through a floating-point conversion: the combination grids print
+// thousands of these.
+QString tenthsText(int value, int width)
+{
+    char buf[24];
+    char *end = buf + sizeof buf;
+    char *p = end;
+    const bool negative = value < 0;
+    unsigned v = negative ? 0u - unsigned(value) : unsigned(value);
+    *--p = char('0' + v % 10);
+    *--p = '.';
+    v /= 10;
+    do {
+        *--p = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (negative)
+        *--p = '-';
+    while (end - p < width)
+        *--p = ' ';
+    return QString::fromLatin1(p, end - p);
+}
+
 QString hhColonMm(QByteArrayView record)
 {
     return QString::fromLatin1(field(record, 32, 2)) + QLatin1Char(':')
            + QString::fromLatin1(field(record, 34, 2));
 }
 
+// The integer a cell's text reads as (blanks around it allowed); 0 for
+// anything else, such as a decimal.
 int integerValue(const QString &text)
 {
-    return toInt(text.toLatin1());
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i] == QLatin1Char(' '))
+        ++i;
+    int value = 0;
+    qsizetype digits = 0;
+    for (; i < n && text[i].isDigit() && digits < 9; ++i, ++digits)
+        value = value * 10 + text[i].digitValue();
+    while (i < n && text[i] == QLatin1Char(' '))
+        ++i;
+    return i == n ? value : 0;
+}
+
+bool hasText(const QString &text)
+{
+    for (QChar c : text)
+        if (!c.isSpace())
+            return true;
+    return false;
 }
 
 BgrColor rankColour(int rank)
@@ -134,7 +179,7 @@ QList<Cell> paintedRow(const RowTexts &row, int units, bool votes, const RowText
         cells << Cell{row.total, kVotesTotalBk, bgr::Black, false, CellAlign::Center};
     for (int u = 0; u < units; ++u) {
         const QString &text = row.units[size_t(u)];
-        const bool filled = !text.trimmed().isEmpty();
+        const bool filled = hasText(text);
         const int value = votes ? (ranks ? integerValue(ranks->units[size_t(u)]) : 0)
                                 : integerValue(text);
         cells << Cell{text, filled ? kInfoBk : bgr::Silver, rankColour(value), false,
@@ -183,6 +228,7 @@ public:
     qint64 total() const { return m_total; }
 
     void setOdds(int unit, double odds) { m_odds.units[size_t(unit - 1)] = format("%6.1f", odds); }
+    void setOddsTenths(int unit, int tenths) { m_odds.units[size_t(unit - 1)] = tenthsText(tenths, 6); }
     void setShare(int unit, double share)
     {
         m_share.units[size_t(unit - 1)] = format("%6.1f", share);
@@ -237,7 +283,7 @@ void winPlaceRow(TypeBuilder &b, QByteArrayView record, BetType type, int runner
             } else {
                 share = (rateA / raw) / placeSum * 100.0;
             }
-            b.setOdds(h, raw / 10.0);
+            b.setOddsTenths(h, raw);
             b.setShare(h, share);
         }
         const int rank = fieldInt(record, popField.positionOf(h - 1), popField.width);
@@ -364,7 +410,7 @@ Cell combinationCell(const QString &text)
 QList<Cell> combinationRow(QByteArrayView record, BetType type)
 {
     const OddsFieldLayout &layout = oddsFieldOf(type);
-    const char *spec = type == BetType::BracketExacta ? "%6.1f" : "%5.1f";
+    const int width = type == BetType::BracketExacta ? 6 : 5;
     QList<Cell> cells;
     cells.reserve(layout.entries + 2);
     cells << headerCell(hhColonMm(record));
@@ -379,7 +425,7 @@ QList<Cell> combinationRow(QByteArrayView record, BetType type)
         else if (t.size() == layout.width && t.count('*') == layout.width)
             text = QStringLiteral("発売後取消");
         else if (const int v = toInt(t); v != 0)
-            text = format(spec, v / 10.0);
+            text = tenthsText(v, width);
         cells << combinationCell(text);
     }
     return cells;
