@@ -49,12 +49,13 @@ target_link_libraries(quorvex-guide PRIVATE Qt6::Gui)
 
 set(QUORVEX_GUIDE_DIR ${PROJECT_SOURCE_DIR}/docs/guide)
 file(GLOB QUORVEX_GUIDE_FILES CONFIGURE_DEPENDS ${QUORVEX_GUIDE_DIR}/*)
-list(APPEND QUORVEX_GUIDE_FILES ${PROJECT_SOURCE_DIR}/docs/screenshot.png)
+list(APPEND QUORVEX_GUIDE_FILES ${PROJECT_SOURCE_DIR}/docs/screenshot.png ${PROJECT_SOURCE_DIR}/docs/timeseries.png)
 add_custom_command(
   OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/Quorvex.pdf
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
           $<TARGET_FILE:quorvex-guide> ${QUORVEX_GUIDE_DIR}/guide.html ${CMAKE_CURRENT_BINARY_DIR}/Quorvex.pdf
           screenshot.png=${PROJECT_SOURCE_DIR}/docs/screenshot.png
+          timeseries.png=${PROJECT_SOURCE_DIR}/docs/timeseries.png
   DEPENDS quorvex-guide ${QUORVEX_GUIDE_FILES}
   COMMENT "Writing the user manual Quorvex.pdf"
   VERBATIM)

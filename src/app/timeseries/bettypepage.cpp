@@ -100,10 +100,11 @@ QWidget *BetTypePage::buildChartTab(int shareMaximum)
     const int lines = brackets ? kMaxBrackets : kMaxHorses;
     auto *page = new QWidget;
     auto *charts = new QTabWidget(page);
-    m_shareChart = new TimeSeriesChart(lines, QStringLiteral("得票率（％）"), shareMaximum);
+    m_shareChart = new TimeSeriesChart(lines, QStringLiteral("得票率（％）"), QStringLiteral("%.1f"),
+                                       shareMaximum);
     m_rankChart = new TimeSeriesChart(lines, brackets ? QStringLiteral("枠数－人気順位")
                                                       : QStringLiteral("頭数－人気順位"),
-                                      brackets ? kMaxBrackets : 16);
+                                      QStringLiteral("%d"), brackets ? kMaxBrackets : 16);
     m_shareChart->setObjectName(QStringLiteral("ShareChart"));
     m_rankChart->setObjectName(QStringLiteral("RankChart"));
     charts->addTab(m_shareChart, QStringLiteral("得票率"));

@@ -8,6 +8,7 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPen>
 #include <QValueAxis>
 
 namespace quorvex::app {
@@ -18,16 +19,23 @@ namespace {
 // out so that the upright labels stay readable.
 constexpr int kMaxTimeLabels = 40;
 
+// One colour per line, so that 18 lines stay apart (the chart theme repeats
+// its five colours).
+constexpr QRgb kLineColours[kMaxHorses] = {
+    0xE6194B, 0x3CB44B, 0x4363D8, 0xF58231, 0x911EB4, 0x42D4F4, 0xF032E6, 0x9A6324, 0x469990,
+    0x800000, 0x808000, 0x000075, 0xA9A9A9, 0xBFEF45, 0xFFD8B1, 0xDCBEFF, 0xFABED4, 0x000000};
+
 } // namespace
 
-TimeSeriesChart::TimeSeriesChart(int lines, const QString &axisTitle, int maximum, QWidget *parent)
+TimeSeriesChart::TimeSeriesChart(int lines, const QString &axisTitle, const QString &labelFormat,
+                                 int maximum, QWidget *parent)
     : QChartView(parent), m_count(std::min(lines, kMaxHorses)), m_left(new QValueAxis),
       m_bottom(new QCategoryAxis)
 {
     auto *chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignRight);
     m_left->setRange(0, maximum);
-    m_left->setLabelFormat(QStringLiteral("%.1f"));
+    m_left->setLabelFormat(labelFormat);
     m_left->setTitleText(axisTitle);
     m_bottom->setLabelsAngle(-90);
     m_bottom->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -37,6 +45,9 @@ TimeSeriesChart::TimeSeriesChart(int lines, const QString &axisTitle, int maximu
         auto *series = new QLineSeries;
         series->setName(QString::number(u));
         series->setPointsVisible(true);
+        QPen pen(QColor::fromRgb(kLineColours[u - 1]));
+        pen.setWidth(2);
+        series->setPen(pen);
         chart->addSeries(series);
         series->attachAxis(m_left);
         series->attachAxis(m_bottom);

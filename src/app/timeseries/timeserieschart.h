@@ -22,7 +22,9 @@ class TimeSeriesChart final : public QChartView
     Q_OBJECT
 
 public:
-    TimeSeriesChart(int lines, const QString &axisTitle, int maximum, QWidget *parent = nullptr);
+    // labelFormat: printf format of the left axis labels.
+    TimeSeriesChart(int lines, const QString &axisTitle, const QString &labelFormat, int maximum,
+                    QWidget *parent = nullptr);
 
     // Replaces every line: units 1..shownUnits appear in the legend, the
     // others are hidden from it. times are the snapshot times of positions
