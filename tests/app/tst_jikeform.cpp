@@ -166,6 +166,24 @@ private Q_SLOTS:
         QCOMPARE(child<QListWidget>("CheckListBox9")->item(0)->text(), QStringLiteral("1番"));
     }
 
+    // What a timer of the main window sees when it fires inside the
+    // computation (the loops let events through): busy, and the race list
+    // disabled; both undone afterwards.
+    void busyWhileComputing()
+    {
+        bool busyInside = false;
+        bool listEnabledInside = true;
+        QTimer::singleShot(0, m_form.get(), [&] {
+            busyInside = m_form->busy();
+            listEnabledInside = m_form->raceList()->isEnabled();
+        });
+        m_form->showRace(0);
+        QVERIFY(busyInside);
+        QVERIFY(!listEnabledInside);
+        QVERIFY(!m_form->busy());
+        QVERIFY(m_form->raceList()->isEnabled());
+    }
+
     void copyButton()
     {
         m_form->showRace(0);
