@@ -56,6 +56,8 @@ QList<Command> acquireCommands();
 QList<Command> modelCommands();
 // The time-series window: show timeseries, copy, show tschart.
 QList<Command> timeSeriesCommands();
+// The grids of the main window by control name: show grid.
+QList<Command> gridCommands();
 
 // --- helpers shared by the commands --------------------------------------
 

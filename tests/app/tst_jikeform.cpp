@@ -17,6 +17,7 @@
 #include "timeseries/timeseriesviews.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -200,6 +201,17 @@ private Q_SLOTS:
         QCOMPARE(text, clipboardText(m_form->result(), BetType::Quinella, SeriesTable::Share));
         QVERIFY(text.startsWith(QStringLiteral("[馬連]得票率　2015年06月05日")));
         QCOMPARE(text.count(QStringLiteral("\r\n")), 4);
+
+        // The grids' context menu copies the grid as it is shown (the hidden
+        // total column of the combination grid left out).
+        QAction *copyGrid = nullptr;
+        for (QAction *a : child<QTableView>("StringGrid26")->actions())
+            if (a->objectName() == QLatin1String("CopyTableAction"))
+                copyGrid = a;
+        QVERIFY(copyGrid);
+        quinella->subTabs()->setCurrentIndex(5);
+        copyGrid->trigger();
+        QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("\t  1- 2\t  1- 3")));
 
         quinella->subTabs()->setCurrentIndex(BetTypePage::kChartSubTab);
         QVERIFY(!clip->isEnabled());

@@ -1,5 +1,6 @@
 #include "timeseries/bettypepage.h"
 
+#include "tablemenu.h"
 #include "tablemodel.h"
 #include "timeseries/timeserieschart.h"
 #include "timeseries/timeseriesviews.h"
@@ -53,8 +54,8 @@ constexpr int kRowHeight = 15;
 
 } // namespace
 
-BetTypePage::BetTypePage(BetType type, int shareMaximum, QWidget *parent)
-    : QWidget(parent), m_type(type), m_subTabs(new QTabWidget(this))
+BetTypePage::BetTypePage(BetType type, int shareMaximum, Prompter &prompter, QWidget *parent)
+    : QWidget(parent), m_type(type), m_prompter(prompter), m_subTabs(new QTabWidget(this))
 {
     const GridNames names = gridNames(type);
     const auto name = [](int n) { return QByteArray("StringGrid") + QByteArray::number(n); };
@@ -88,6 +89,7 @@ QTableView *BetTypePage::addGrid(SeriesTable table, const QString &tabName, cons
     view->horizontalHeader()->setMinimumSectionSize(10);
     view->setWordWrap(false);
     view->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: #C0C0C0; }"));
+    installTableMenu(view, m_prompter);
     m_grids[size_t(table)] = view;
     m_models[size_t(table)] = model;
     m_subTabs->addTab(view, tabName);

@@ -14,6 +14,7 @@ class QTableView;
 
 namespace quorvex::app {
 
+class Prompter;
 class TableModel;
 class TimeSeriesChart;
 
@@ -29,7 +30,9 @@ public:
     // The sub-tab of the charts stands at this index on every bet type.
     static constexpr int kChartSubTab = 4;
 
-    BetTypePage(BetType type, int shareMaximum, QWidget *parent = nullptr);
+    // The prompter reports a CSV file of a grid's context menu that cannot be
+    // written.
+    BetTypePage(BetType type, int shareMaximum, Prompter &prompter, QWidget *parent = nullptr);
 
     BetType type() const { return m_type; }
     QTabWidget *subTabs() const { return m_subTabs; }
@@ -59,6 +62,7 @@ private:
     QStringList times() const;
 
     BetType m_type;
+    Prompter &m_prompter;
     const TimeSeriesResult *m_result = nullptr;
     QTabWidget *m_subTabs;
     std::array<QTableView *, 5> m_grids{};

@@ -105,7 +105,7 @@ TJikeForm::TJikeForm(RaceView &view, Prompter &prompter, QWidget *parent)
     m_pageControl = new QTabWidget(this);
     m_pageControl->setObjectName(QStringLiteral("PageControl1"));
     for (BetType type : kBetTypes) {
-        auto *page = new BetTypePage(type, m_spinEdit1->value(), m_pageControl);
+        auto *page = new BetTypePage(type, m_spinEdit1->value(), m_prompter, m_pageControl);
         m_pages[size_t(type)] = page;
         m_pageControl->addTab(page, tabName(type));
         connect(page, &BetTypePage::subTabChanged, this, &TJikeForm::updateClipButton);
