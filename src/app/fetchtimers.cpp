@@ -7,6 +7,7 @@
 #include "acquisition/raceviewday.h"
 #include "acquisition/scheduler.h"
 #include "shell/clock.h"
+#include "shell/errorlog.h"
 #include "shell/tinigt.h"
 #include "store/datafolder.h"
 #include "store/recordstore.h"
@@ -56,6 +57,12 @@ FetchTimers::FetchTimers(TMainForm &main) : QObject(&main), m_main(main)
     if (!m_fetcher)
         return;
     m_scheduler = std::make_unique<FetchScheduler>(*m_settings, *m_day, *m_fetcher, *m_sink);
+    m_settings->setOutOfRangeReport([&main](const QString &text) {
+        try {
+            main.errorLog().writeError(ErrorLog::Kind::Error, text);
+        } catch (const std::exception &) {
+        }
+    });
 
     const Clock &clock = *env.clock;
     connect(&main, &TMainForm::dayLoading, this, [this] { m_scheduler->dayLoadStarted(); });
@@ -77,7 +84,7 @@ FetchTimers::FetchTimers(TMainForm &main) : QObject(&main), m_main(main)
     m_timer->setInterval(kTick);
     connect(m_timer, &QTimer::timeout, this, [this] { FetchTimerTimer(); });
     m_timer->start();
-    m_scheduler->tick(clock.now());
+    FetchTimerTimer();
 }
 
 FetchTimers::~FetchTimers() = default;
@@ -88,10 +95,23 @@ void FetchTimers::guardedRun(Handler &&handler)
     guarded(*m_main.environment().prompter, &m_main, std::forward<Handler>(handler));
 }
 
+// A fetch run by the timer never raises a modal box: whatever escapes it
+// goes to the status text and the error log, and the next tick goes on.
 void FetchTimers::FetchTimerTimer()
 {
-    if (m_scheduler)
-        guardedRun([this] { m_scheduler->tick(m_main.environment().clock->now()); });
+    if (!m_scheduler)
+        return;
+    try {
+        m_scheduler->tick(m_main.environment().clock->now());
+    } catch (const std::exception &e) {
+        const QString text = QString::fromUtf8(e.what());
+        m_main.statusText()->setText(text);
+        try {
+            m_main.errorLog().writeError(ErrorLog::Kind::Error, text);
+        } catch (const std::exception &) {
+            m_main.statusText()->setText(text + QStringLiteral("（エラーログに書き込めません）"));
+        }
+    }
 }
 
 void FetchTimers::KekkaBtnClick()

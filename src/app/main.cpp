@@ -10,6 +10,8 @@
 
 #include "acquisition/nvlink.h"
 #include "shell/clock.h"
+#include "store/baselock.h"
+#include "store/storeerror.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,6 +63,16 @@ int main(int argc, char **argv)
     DialogPrompter prompter;
     if (!QDir().mkpath(base)) {
         prompter.critical(nullptr, QStringLiteral("フォルダ %1 を作成できません。").arg(base));
+        return 1;
+    }
+
+    // One writer per base folder: a second program on the same folder is
+    // refused before it touches a file.
+    std::unique_ptr<BaseFolderLock> lock;
+    try {
+        lock = std::make_unique<BaseFolderLock>(base);
+    } catch (const StoreError &e) {
+        prompter.critical(nullptr, e.message());
         return 1;
     }
 

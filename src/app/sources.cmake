@@ -15,6 +15,16 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/mainformraceview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pages/anomalypage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pages/anomalypage.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/changepage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/changepage.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/chartpage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/chartpage.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/gappage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/gappage.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/gridview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/gridview.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/simulationpage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/simulationpage.h
   ${CMAKE_CURRENT_LIST_DIR}/prompter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/prompter.h
   ${CMAKE_CURRENT_LIST_DIR}/racecardview.cpp

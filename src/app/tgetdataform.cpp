@@ -5,6 +5,7 @@
 
 #include "acquisition/fetcher.h"
 #include "shell/clock.h"
+#include "shell/errorlog.h"
 #include "shell/tinigt.h"
 #include "store/datafolder.h"
 #include "store/recordstore.h"
@@ -39,7 +40,8 @@ W *named(W *widget, const char *name)
 
 TGetDataForm::TGetDataForm(const AppEnvironment &env, CancelFlag &cancel, QWidget *parent)
     : QDialog(parent), m_env(env), m_settings(std::make_unique<TIniGT>(TIniGT::pathIn(env.baseFolder))),
-      m_store(std::make_unique<RecordStore>(DataFolder(env.baseFolder)))
+      m_store(std::make_unique<RecordStore>(DataFolder(env.baseFolder))),
+      m_log(std::make_unique<ErrorLog>(env.baseFolder, *env.clock))
 {
     setObjectName(QStringLiteral("GetDataForm"));
     setWindowTitle(QStringLiteral("データ取込"));
@@ -89,6 +91,7 @@ TGetDataForm::TGetDataForm(const AppEnvironment &env, CancelFlag &cancel, QWidge
         m_import = std::make_unique<SetupImport>(*m_env.nvlink, *m_store, *m_settings, cancel,
                                                  static_cast<ImportObserver &>(*this),
                                                  [] { QCoreApplication::processEvents(); });
+        m_import->setErrorLog(m_log.get());
     }
     const bool service = m_import != nullptr;
     m_getBtn->setEnabled(service);

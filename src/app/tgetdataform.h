@@ -15,6 +15,7 @@ class QTimer;
 
 namespace quorvex {
 struct CancelFlag;
+class ErrorLog;
 class RecordStore;
 class TIniGT;
 } // namespace quorvex
@@ -63,6 +64,7 @@ private:
     AppEnvironment m_env;
     std::unique_ptr<TIniGT> m_settings;
     std::unique_ptr<RecordStore> m_store;
+    std::unique_ptr<ErrorLog> m_log;
     std::unique_ptr<SetupImport> m_import;
 
     QDateTimeEdit *m_picker = nullptr;

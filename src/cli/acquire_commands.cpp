@@ -12,6 +12,7 @@
 #include "shell/clock.h"
 #include "shell/errorlog.h"
 #include "shell/tinigt.h"
+#include "store/baselock.h"
 #include "store/datafolder.h"
 #include "store/recordstore.h"
 #include "vocabulary/record.h"
@@ -170,13 +171,16 @@ int runImport(Context &context, const QStringList &arguments)
             throw CliError(QStringLiteral("--from は YYYY-MM-DD[THH:MM:SS] で指定してください: %1").arg(from));
     }
 
+    const BaseFolderLock lock(context.home);
     DataFolder data(context.home);
     data.ensureFolders();
     RecordStore store(data);
+    ErrorLog log(context.home, context.clock);
     std::unique_ptr<NvLink> link = openService(context, folder, context.clock);
     CancelFlag cancel;
     TerminalImport observer(context);
     SetupImport import(*link, store, settings, cancel, observer);
+    import.setErrorLog(&log);
 
     context.out << importStartMessage(fromTime) << Qt::endl;
     SetupImport::State state = import.start(fromTime);
@@ -189,11 +193,21 @@ int runImport(Context &context, const QStringList &arguments)
     for (const char *kind : {"RA", "SE", "HR"})
         context.out << kind << '\t' << summary.stored.value(QLatin1String(kind)) << '\n';
     context.out << "dropped\t" << summary.dropped << '\n';
+    if (summary.refused > 0)
+        context.out << "refused\t" << summary.refused << '\n';
     if (!summary.lastTime.isEmpty())
         context.out << "LastTime\t" << summary.lastTime << '\n';
     context.out.flush();
-    const bool nothingNew = summary.filesToRead == 0 && !observer.hasFailed();
-    return summary.complete || nothingNew ? 0 : 1;
+    if (!summary.error.isEmpty())
+        context.err << summary.error << Qt::endl;
+    if (summary.refused > 0)
+        context.err << QStringLiteral("取り込めないレコードが %1 件ありました（%2）")
+                           .arg(summary.refused)
+                           .arg(log.path())
+                    << Qt::endl;
+    const bool failed = observer.hasFailed() || !summary.error.isEmpty() || summary.refused > 0;
+    const bool nothingNew = summary.filesToRead == 0;
+    return !failed && (summary.complete || nothingNew) ? 0 : 1;
 }
 
 // --- fetch and collect ------------------------------------------------------
@@ -208,6 +222,11 @@ public:
     void message(const QString &text) override
     {
         m_context.err << text << Qt::endl;
+    }
+    void errorLogged(const QString &text) override
+    {
+        m_context.err << QStringLiteral("【エラー】") << text << Qt::endl;
+        ++m_logged;
     }
     void fetched(const FetchEvent &event) override
     {
@@ -228,13 +247,15 @@ public:
                       << '\t' << QString::fromLatin1(event.key) << '\t' << what << Qt::endl;
         ++m_fetches;
     }
-    int errors() const { return m_errors; }
+    // Fetches that failed, or errors logged when there were more of them.
+    int errors() const { return std::max(m_errors, m_logged); }
     int fetches() const { return m_fetches; }
 
 private:
     Context &m_context;
     const Clock &m_clock;
     int m_errors = 0;
+    int m_logged = 0;
     int m_fetches = 0;
 };
 
@@ -242,12 +263,19 @@ private:
 struct Session
 {
     Session(Context &context, const QString &folder, const Clock &clock)
-        : settings(TIniGT::pathIn(context.home)), data(context.home), store(data), log(context.home, clock),
-          view(context.home, clock), day(view), sink(context, clock)
+        : lock(context.home), settings(TIniGT::pathIn(context.home)), data(context.home), store(data),
+          log(context.home, clock), view(context.home, clock), day(view), sink(context, clock)
     {
         data.ensureFolders();
         link = openService(context, folder, clock);
         log.writeStart();
+        settings.setOutOfRangeReport([this](const QString &text) {
+            try {
+                log.writeError(ErrorLog::Kind::Error, text);
+            } catch (const std::exception &) {
+            }
+            sink.errorLogged(text);
+        });
         fetcher = std::make_unique<Fetcher>(*link, store, settings, log, day, sink, cancel);
     }
 
@@ -259,6 +287,7 @@ struct Session
             throw CliError(notice ? notice.text : QStringLiteral("データ作成が未完了のようです。"));
     }
 
+    BaseFolderLock lock;
     TIniGT settings;
     DataFolder data;
     RecordStore store;
@@ -325,23 +354,22 @@ int runFetch(Context &context, const QStringList &arguments, FetchEvent::Kind ki
     return ok && session.sink.errors() == 0 ? 0 : 1;
 }
 
-// The last post time of the day plus 15 minutes, from the races as they
-// stand (post-time changes included).
+// The last valid post time of the day plus 15 minutes, from the races as
+// they stand (post-time changes included); invalid when no race has one.
 QDateTime collectEnd(const RaceViewDay &day)
 {
-    QByteArray last;
+    int last = -1;
     QDate date;
     for (const QByteArray &race : day.races()) {
-        const QByteArray post = field(race, 874, 4).toByteArray();
-        if (isBlank(post) || post == "0000")
+        const QByteArrayView post = field(race, 874, 4);
+        if (!isClockTime(post) || post == "0000")
             continue;
-        last = std::max(last, post);
+        last = std::max(last, fieldInt(post, 1, 2) * 60 + fieldInt(post, 3, 2));
         date = QDate::fromString(QString::fromLatin1(field(race, 12, 8)), QStringLiteral("yyyyMMdd"));
     }
-    if (last.isEmpty() || !date.isValid())
+    if (last < 0 || !date.isValid())
         return {};
-    const int minutes = fieldInt(last, 1, 2) * 60 + fieldInt(last, 3, 2) + kOddsCoverAfterPostMinutes;
-    return QDateTime(date, QTime(0, 0)).addSecs(qint64(minutes) * 60);
+    return QDateTime(date, QTime(0, 0)).addSecs(qint64(last + kOddsCoverAfterPostMinutes) * 60);
 }
 
 int runCollect(Context &context, const QStringList &arguments)
@@ -371,9 +399,16 @@ int runCollect(Context &context, const QStringList &arguments)
     if (!isRaceDayToday(session.day.raceDay(), clock.now()))
         throw CliError(oddsCheckMessage(OddsCheck::NotToday));
 
+    if (!collectEnd(session.day).isValid())
+        throw CliError(QStringLiteral("有効な発走時刻のレースがありません: %1").arg(args.isEmpty() ? QString() : args.first()));
+
     FetchScheduler scheduler(session.settings, session.day, *session.fetcher, session.sink);
-    scheduler.tick(clock.now());
+    // The day is loaded before the first tick, so that a start exactly on a
+    // scheduled second fetches at that second.
     scheduler.dayLoaded(clock.now());
+    if (!scheduler.oddsTimerEnabled())
+        throw CliError(QStringLiteral("オッズの自動取得を開始できません（理由は上記）"));
+    scheduler.tick(clock.now());
     context.out << "collect " << QString::fromLatin1(session.day.raceDay()) << " from "
                 << clock.now().toString(QStringLiteral("HH:mm:ss")) << " until "
                 << collectEnd(session.day).toString(QStringLiteral("HH:mm:ss")) << Qt::endl;
@@ -397,6 +432,8 @@ int runCollect(Context &context, const QStringList &arguments)
     session.fetcher->fetchResults(true);
     context.out << "collected: " << session.sink.fetches() << " fetches, " << session.sink.errors() << " errors"
                 << Qt::endl;
+    if (session.sink.errors() > 0)
+        context.err << QStringLiteral("エラーがありました: %1").arg(session.log.path()) << Qt::endl;
     return session.sink.errors() == 0 ? 0 : 1;
 }
 

@@ -58,6 +58,8 @@ QList<Command> modelCommands();
 QList<Command> timeSeriesCommands();
 // The grids of the main window by control name: show grid.
 QList<Command> gridCommands();
+// The analyses' labels and charts: show labels, show chart.
+QList<Command> analysisCommands();
 
 // --- helpers shared by the commands --------------------------------------
 

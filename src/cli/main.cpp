@@ -27,6 +27,7 @@ QList<Command> allCommands()
     commands += modelCommands();
     commands += timeSeriesCommands();
     commands += gridCommands();
+    commands += analysisCommands();
     return commands;
 }
 

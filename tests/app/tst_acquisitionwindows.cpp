@@ -191,13 +191,14 @@ void TstAcquisitionWindows::timersFetchTheDay()
     // "結果情報": the day's results, with the beeps of a fetch by hand.
     QTest::mouseClick(child<QPushButton>(form, "KekkaBtn"), Qt::LeftButton);
     QCOMPARE(f.link.count(QStringLiteral("NVRTOpen 0B12 20150605")), 1);
-    QCOMPARE(f.prompter.take(), QStringList({QStringLiteral("beep"), QStringLiteral("beep")}));
+    QCOMPARE(f.prompter.take(), QStringList({QStringLiteral("beep")})); // the one close
 
-    // A failed change fetch shows in the status text and is not logged.
+    // A failed change fetch shows in the status text and is logged.
     f.link.cycle("0B14", "20150605") = {-504, {}};
     form->command(QStringLiteral("HenkoJohoBtn"))->trigger();
     QCOMPARE(f.link.count(QStringLiteral("NVRTOpen 0B14")), 1);
-    QCOMPARE(ErrorLog(f.home.path(), f.clock).lines().size(), log.size());
+    QCOMPARE(ErrorLog(f.home.path(), f.clock).lines().size(), log.size() + 1);
+    QVERIFY(ErrorLog(f.home.path(), f.clock).lines().last().contains(nvResultMessage(QStringLiteral("NVRTOpen"), -504)));
 }
 
 void TstAcquisitionWindows::oddsCheckRefusals_data()

@@ -197,6 +197,8 @@ private Q_SLOTS:
     void initTestCase();
     void collectWholeDay();
     void faultDrill();
+    void startOnAScheduledSecond();
+    void dayWithoutAValidPostTime();
 
 private:
     Run runCli(const QString &home, const QString &now, const QStringList &args) const;
@@ -377,6 +379,43 @@ void TestCollectDay::faultDrill()
     QVERIFY(errorLog.lines().last().endsWith(nvResultMessage(QStringLiteral("NVRTOpen"), -202)));
     verifyNoTornFile(home);
     QVERIFY(faults.remove());
+}
+
+// A collector started exactly on a scheduled second fetches at that second.
+void TestCollectDay::startOnAScheduledSecond()
+{
+    const QString home = m_dir.filePath(QStringLiteral("onTheSecond"));
+    const QList<QByteArray> cards = importedCards(home);
+    QCOMPARE(cards.size(), 3);
+
+    const Run collect = runCli(home, QStringLiteral("2015-06-05T09:15:00"),
+                               {QStringLiteral("--speed"), QStringLiteral("max"), QStringLiteral("collect"),
+                                QStringLiteral("--feed"), m_feed});
+    QVERIFY2(collect.status == 0, qPrintable(collect.err + collect.out));
+    QVERIFY2(collect.out.contains(QStringLiteral("09:15:00\todds\t") + QString::fromLatin1(field(cards[0], 12, 16))),
+             qPrintable(collect.out.left(400)));
+}
+
+// Garbage in the post times of a stored race-day file neither ends the day at
+// once nor stretches it: with no valid post time the collector refuses.
+void TestCollectDay::dayWithoutAValidPostTime()
+{
+    const QString home = m_dir.filePath(QStringLiteral("noPostTime"));
+    QList<QByteArray> cards = importedCards(home);
+    QCOMPARE(cards.size(), 3);
+    QByteArray bytes;
+    for (QByteArray &card : cards)
+        bytes += OverwriteAt(card, "2x00", 874) + "\r\n";
+    QFile file(DataFolder(home).raceDayFile(DataFolder::dayName(kDay)));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    const Run collect = runCli(home, QStringLiteral("2015-06-05T09:00:00"),
+                               {QStringLiteral("--speed"), QStringLiteral("max"), QStringLiteral("collect"),
+                                QStringLiteral("--feed"), m_feed});
+    QCOMPARE(collect.status, 1);
+    QVERIFY2(collect.err.contains(QStringLiteral("有効な発走時刻のレースがありません")), qPrintable(collect.err));
 }
 
 QTEST_GUILESS_MAIN(TestCollectDay)

@@ -50,6 +50,7 @@ struct FetchEvent
     QByteArray key;     // race key (odds) or race day (results, changes)
     int read = 0;       // records read
     int stored = 0;     // records written to a file
+    int refused = 0;    // records the store refused (each logged)
     QStringList storedKinds; // e.g. "O1", "O2" for odds; "RA", "HR" for results
     int postTimesChanged = 0; // change application: race-day lines rewritten
     QString error;      // the status text of a failure; empty on success

@@ -2,6 +2,7 @@
 
 #include "acquisition/nvlink.h"
 #include "acquisition/schedule.h"
+#include "raceview/oddsrecords.h"
 #include "shell/errorlog.h"
 #include "shell/tinigt.h"
 #include "store/datafolder.h"
@@ -32,14 +33,6 @@ bool isOddsKind(QByteArrayView kind)
            || kind == "OA";
 }
 
-// A record is stored only in the exact shape of its kind; anything else the
-// service hands over is read and dropped like a record of another kind.
-bool hasKindLength(QByteArrayView record)
-{
-    const int size = recordSizeOf(field(record, 1, 2));
-    return size > 0 && withoutLineEnd(record).size() == size - 2;
-}
-
 // "大井 1" from a venue code and a race number field.
 QString raceLabel(QByteArrayView venueCode, QByteArrayView raceNumber)
 {
@@ -55,7 +48,10 @@ QByteArray raceKey4(QByteArrayView race)
 
 int snapshotSpacing(const QString &timeSecond)
 {
-    return toInt(timeSecond.left(2).toLatin1());
+    const int minutes = toInt(timeSecond.left(2).toLatin1());
+    if (minutes < kTimeSecondMin || minutes > kTimeSecondMax)
+        return toInt(QByteArrayView(kTimeSecond.defaultValue));
+    return minutes;
 }
 
 Fetcher::Fetcher(NvLink &link, RecordStore &store, const TIniGT &settings, ErrorLog &log, LoadedDay &day,
@@ -87,7 +83,7 @@ bool Fetcher::fetchOdds(const QByteArrayList &entries)
     m_raceDay = m_day.raceDay();
     m_races = m_day.races();
     m_spacing = snapshotSpacing(m_settings.read(kTimeSecond));
-    m_prePost = m_settings.read(kAutoRdataGet2hasso);
+    m_prePost = m_settings.readInRange(kAutoRdataGet2hasso);
     m_skipTrifecta = m_settings.read(kNotGetTrifectaOdds);
     const int shown = m_day.shownRace();
     const QByteArray shownKey4 = shown >= 0 && shown < m_races.size() ? raceKey4(m_races.at(shown)) : QByteArray();
@@ -96,8 +92,8 @@ bool Fetcher::fetchOdds(const QByteArrayList &entries)
     bool ok = true;
     for (const QByteArray &entry : entries) {
         const QByteArray key = entryRaceKey(entry);
-        const QString label = raceLabel(field(entry, 9, 2), field(entry, 15, 2));
-        setStatus(label + QStringLiteral("R ｵｯｽﾞ取得中"));
+        const QString label = raceLabel(field(entry, 9, 2), field(entry, 15, 2)) + QStringLiteral("R");
+        setStatus(label + QStringLiteral(" ｵｯｽﾞ取得中"));
         if (!shownKey4.isEmpty() && field(entry, 9, 2).toByteArray() + field(entry, 15, 2).toByteArray() == shownKey4)
             refreshShown = true;
         pause();
@@ -105,28 +101,29 @@ bool Fetcher::fetchOdds(const QByteArrayList &entries)
         FetchEvent event;
         event.kind = FetchEvent::Kind::Odds;
         event.key = key;
+        bool raceOk = true;
         const int opened = readCycle(kOddsDataSpec, key, [&](int code) {
             if (code != 0) {
                 alert();
-                setStatus(label + QStringLiteral("R:") + nvResultMessage(QStringLiteral("NVRTOpen"), code));
+                setStatus(label + QStringLiteral(":") + nvResultMessage(QStringLiteral("NVRTOpen"), code));
                 event.error = m_status;
                 logError(false);
             } else {
-                ok = !readLoop(LoopKind::Odds, event).storeFailed;
+                raceOk = !readLoop(LoopKind::Odds, event).storeFailed;
             }
-            closeOdds(code, event);
         });
-        if (ok)
+        if (raceOk)
             setStatus({});
         pause();
-        closeOdds(opened, event);
-        m_day.reloadLatest(entryRaceIndex(entry));
+        closeCycle(opened, label, event);
+        // A stored record the view cannot read is this race's error; the
+        // other races are fetched all the same.
+        guardedReload(label, event, [&] { m_day.reloadLatest(entryRaceIndex(entry)); });
         m_sink.fetched(event);
-        if (!ok)
-            break;
+        ok = ok && raceOk;
     }
     if (refreshShown)
-        m_day.refreshShownRace();
+        guardedReload(QString(), m_lastEvent, [&] { m_day.refreshShownRace(); });
     return ok;
 }
 
@@ -153,13 +150,13 @@ bool Fetcher::fetchResults(bool silent)
         } else {
             ok = !readLoop(LoopKind::Results, event).storeFailed;
         }
-        closeResults(code, silent, event);
     });
     if (ok)
         setStatus({});
     pause();
-    closeResults(opened, silent, event);
-    m_day.reloadResults();
+    if (closeCycle(opened, QStringLiteral("ﾚｰｽ情報"), event) && opened != kAlreadyOpen && !silent)
+        m_sink.beep();
+    guardedReload(QStringLiteral("ﾚｰｽ情報"), event, [&] { m_day.reloadResults(); });
     m_sink.fetched(event);
     return ok;
 }
@@ -182,6 +179,7 @@ bool Fetcher::fetchChanges()
             setStatus(shownRaceLabel() + QStringLiteral("R:開催速報データ取得エラー：")
                       + nvResultMessage(QStringLiteral("NVRTOpen"), code));
             event.error = m_status;
+            logError(false);
         } else {
             ok = !readLoop(LoopKind::Changes, event).storeFailed;
         }
@@ -189,7 +187,7 @@ bool Fetcher::fetchChanges()
     if (ok)
         setStatus({});
     pause();
-    closeChanges(opened, event);
+    closeCycle(opened, QStringLiteral("開催速報"), event);
     if (ok) {
         try {
             event.postTimesChanged = applyChanges();
@@ -199,6 +197,7 @@ bool Fetcher::fetchChanges()
             logError(false);
             ok = false;
         }
+        logStoreWarnings(event);
     }
     m_sink.fetched(event);
     return ok;
@@ -210,9 +209,16 @@ int Fetcher::applyChanges()
     if (!DataFolder::isRaceDay(raceDay))
         return 0;
     const std::vector<PostTimeChange> changes = m_store.applyChanges(DataFolder::dayName(raceDay));
+    // The loaded races are found by race key: the race-day file may hold
+    // lines the race list does not (a results fetch adds races).
+    const QList<QByteArray> races = m_day.races();
     for (const PostTimeChange &change : changes) {
-        if (!isBlank(change.postTime) && change.postTime != "0000")
-            m_day.applyPostTime(change.line, change.postTime);
+        if (isBlank(change.postTime) || change.postTime == "0000")
+            continue;
+        for (int i = 0; i < races.size(); ++i) {
+            if (field(races.at(i), 12, 16) == QByteArrayView(change.raceKey))
+                m_day.applyPostTime(i, change.postTime);
+        }
     }
     return int(changes.size());
 }
@@ -256,12 +262,21 @@ Fetcher::LoopResult Fetcher::readLoop(LoopKind kind, FetchEvent &event)
                 case LoopKind::Changes: handleChange(buffer, event); break;
                 }
             } catch (const StoreError &e) {
-                setStatus(e.message());
+                // A refused record is logged with its race and the reason, and
+                // the next record is read; a file that cannot be written ends
+                // the loop.
+                setStatus(recordLabel(buffer) + e.message());
                 event.error = m_status;
                 logError(false);
+                logStoreWarnings(event);
+                if (e.isRefusal()) {
+                    ++event.refused;
+                    continue;
+                }
                 result.storeFailed = true;
                 break;
             }
+            logStoreWarnings(event);
         } else if (code == 0) {
             break;
         } else if (code >= -3) {
@@ -269,8 +284,7 @@ Fetcher::LoopResult Fetcher::readLoop(LoopKind kind, FetchEvent &event)
         } else {
             setStatus(nvResultMessage(QStringLiteral("NVRead"), code));
             event.error = m_status;
-            if (kind != LoopKind::Changes)
-                logError(false);
+            logError(false);
             break;
         }
     }
@@ -280,9 +294,13 @@ Fetcher::LoopResult Fetcher::readLoop(LoopKind kind, FetchEvent &event)
 void Fetcher::handleOdds(const QByteArray &record, FetchEvent &event)
 {
     const QByteArrayView kind = field(record, 1, 2);
-    if (!isOddsKind(kind) || !hasKindLength(record))
+    if (!isOddsKind(kind))
         return;
     SnapshotAdmission admission;
+    admission.unreadableBody = [kind = kind.toByteArray()](QByteArrayView line) {
+        const std::optional<OddsFieldError> error = unreadableOddsField(line, kind);
+        return error ? error->message() : QString();
+    };
     admission.loadedRaceDay = m_raceDay;
     admission.postTime = postTimeOf(field(record, 20, 2).toByteArray() + field(record, 26, 2).toByteArray());
     admission.spacingS = m_spacing;
@@ -297,8 +315,6 @@ void Fetcher::handleOdds(const QByteArray &record, FetchEvent &event)
 void Fetcher::handleResult(const QByteArray &record, FetchEvent &event)
 {
     const QByteArrayView kind = field(record, 1, 2);
-    if (!hasKindLength(record))
-        return;
     const int race = fieldInt(record, 26, 2);
     bool written = false;
     if (kind == "RA" && race >= 1) {
@@ -321,7 +337,7 @@ void Fetcher::handleResult(const QByteArray &record, FetchEvent &event)
 
 void Fetcher::handleChange(const QByteArray &record, FetchEvent &event)
 {
-    if (field(record, 1, 2) != "TC" || !hasKindLength(record))
+    if (field(record, 1, 2) != "TC")
         return;
     m_store.storeChange(record);
     ++event.stored;
@@ -331,44 +347,50 @@ void Fetcher::handleChange(const QByteArray &record, FetchEvent &event)
 
 // After an open refused because another operation's read cycle is open, a
 // close would end that other cycle and lose its records, so there is none.
-void Fetcher::closeOdds(int opened, FetchEvent &event)
+// Returns whether the close succeeded (or was not due).
+bool Fetcher::closeCycle(int opened, const QString &label, FetchEvent &event)
 {
     if (opened == kAlreadyOpen)
-        return;
+        return true;
     const int code = m_link.NVClose();
-    if (code != 0) {
-        setStatus(nvResultMessage(QStringLiteral("NVClose"), code));
-        logError(false);
+    if (code == 0)
+        return true;
+    setStatus(label + QStringLiteral(":") + nvResultMessage(QStringLiteral("NVClose"), code));
+    logError(false);
+    if (event.error.isEmpty())
+        event.error = m_status;
+    return false;
+}
+
+template <typename Reload>
+void Fetcher::guardedReload(const QString &label, FetchEvent &event, Reload &&reload)
+{
+    try {
+        reload();
+    } catch (const std::exception &e) {
+        setStatus((label.isEmpty() ? QString() : label + QStringLiteral(":")) + QString::fromUtf8(e.what()));
         if (event.error.isEmpty())
             event.error = m_status;
+        logError(false);
     }
 }
 
-void Fetcher::closeResults(int opened, bool silent, FetchEvent &event)
+void Fetcher::logStoreWarnings(FetchEvent &event)
 {
-    if (opened == kAlreadyOpen)
-        return;
-    const int code = m_link.NVClose();
-    if (code != 0) {
-        setStatus(nvResultMessage(QStringLiteral("NVClose"), code));
-        logError(false);
+    for (const QString &warning : m_store.takeWarnings()) {
+        setStatus(warning);
         if (event.error.isEmpty())
-            event.error = m_status;
-    } else if (!silent) {
-        m_sink.beep();
+            event.error = warning;
+        logError(false);
     }
 }
 
-void Fetcher::closeChanges(int opened, FetchEvent &event)
+// "大井 1R:" from a delivered record, for the messages about it.
+QString Fetcher::recordLabel(QByteArrayView record) const
 {
-    if (opened == kAlreadyOpen)
-        return;
-    const int code = m_link.NVClose();
-    if (code != 0) {
-        setStatus(nvResultMessage(QStringLiteral("JVClose"), code));
-        if (event.error.isEmpty())
-            event.error = m_status;
-    }
+    if (record.size() < 27)
+        return QString();
+    return raceLabel(field(record, 20, 2), field(record, 26, 2)) + QStringLiteral("R:");
 }
 
 void Fetcher::setStatus(const QString &text)
@@ -379,8 +401,15 @@ void Fetcher::setStatus(const QString &text)
 
 void Fetcher::logError(bool stop)
 {
-    m_log.writeError(stop ? ErrorLog::Kind::StopError : ErrorLog::Kind::Error, m_status);
-    m_sink.errorLogged(m_status);
+    // A log that cannot be written (a full disk) must not end the fetch: the
+    // error still reaches the status text and the sink.
+    QString text = m_status;
+    try {
+        m_log.writeError(stop ? ErrorLog::Kind::StopError : ErrorLog::Kind::Error, m_status);
+    } catch (const std::exception &e) {
+        text += QStringLiteral("（") + QString::fromUtf8(e.what()) + QStringLiteral("）");
+    }
+    m_sink.errorLogged(text);
 }
 
 void Fetcher::alert()

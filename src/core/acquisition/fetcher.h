@@ -35,11 +35,14 @@ struct CancelFlag
 
 // The three real-time fetches (odds of listed races, the day's results, the
 // day's post-time changes) and the change application. Each fetch is one read
-// cycle per race or day: open, read every record, close; failures go to the
-// status text, the error log and the alert beep, never to a dialog.
+// cycle per race or day: open, read every record, close once; failures go to
+// the status text, the error log and the alert beep, never to a dialog.
 //
-// A record file that cannot be written ends the running fetch: its read cycle
-// is closed, the failure is logged, and no other file is touched. Settings are
+// Errors are handled per record and per race: a record the store refuses is
+// logged with its race and the reason and the next record is read; a record
+// file that cannot be written ends that race's (or day's) read loop, whose
+// cycle is still closed; a stored record the view cannot reload is that race's
+// error. The odds fetch goes on with the next race in every case. Settings are
 // read when a fetch starts.
 class Fetcher final
 {
@@ -84,9 +87,11 @@ private:
     void handleResult(const QByteArray &record, FetchEvent &event);
     void handleChange(const QByteArray &record, FetchEvent &event);
 
-    void closeOdds(int opened, FetchEvent &event);
-    void closeResults(int opened, bool silent, FetchEvent &event);
-    void closeChanges(int opened, FetchEvent &event);
+    bool closeCycle(int opened, const QString &label, FetchEvent &event);
+    template <typename Reload>
+    void guardedReload(const QString &label, FetchEvent &event, Reload &&reload);
+    void logStoreWarnings(FetchEvent &event);
+    QString recordLabel(QByteArrayView record) const;
 
     void setStatus(const QString &text);
     void logError(bool stop);
@@ -104,6 +109,7 @@ private:
     const CancelFlag &m_cancel;
     AcquisitionYield m_yield;
     QString m_status;
+    FetchEvent m_lastEvent; // takes errors that belong to no single fetch
 
     // Read once per odds fetch: the admission's inputs.
     QByteArray m_raceDay;
@@ -114,7 +120,7 @@ private:
 };
 
 // S of the snapshot admission: the first two characters of Time/Second as an
-// integer (0 when they are not a number).
+// integer; the default (10) when they are not a number of 1 to 60.
 int snapshotSpacing(const QString &timeSecond);
 
 } // namespace quorvex

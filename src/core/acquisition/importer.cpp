@@ -1,6 +1,7 @@
 #include "acquisition/importer.h"
 
 #include "acquisition/nvlink.h"
+#include "shell/errorlog.h"
 #include "shell/tinigt.h"
 #include "store/recordfile.h"
 #include "store/recordstore.h"
@@ -73,8 +74,9 @@ SetupImport::State SetupImport::start(const QDateTime &fromTime)
         return m_state;
     }
     if (opened != 0) {
+        m_summary.error = QStringLiteral("NVOpenエラー:") + nvResultMessage(QStringLiteral("NVOpen"), opened);
         m_observer.beep();
-        m_observer.message(QStringLiteral("NVOpenエラー:") + nvResultMessage(QStringLiteral("NVOpen"), opened));
+        m_observer.message(m_summary.error);
         close();
         return m_state;
     }
@@ -90,8 +92,7 @@ SetupImport::State SetupImport::start(const QDateTime &fromTime)
         return m_state;
     }
     m_observer.downloadBar(100, 100);
-    read();
-    close();
+    readAndClose();
     return m_state;
 }
 
@@ -102,8 +103,9 @@ SetupImport::State SetupImport::pollDownload()
     const int done = m_link.NVStatus();
     if (done < 0) {
         m_state = State::Idle;
+        m_summary.error = QStringLiteral("NVStatusエラー:") + nvResultMessage(QStringLiteral("NVStatus"), done);
         m_observer.beep();
-        m_observer.message(QStringLiteral("NVStatusエラー:") + nvResultMessage(QStringLiteral("NVStatus"), done));
+        m_observer.message(m_summary.error);
         close();
         return m_state;
     }
@@ -112,8 +114,7 @@ SetupImport::State SetupImport::pollDownload()
     m_observer.downloadBar(done, total);
     if (done >= total) {
         m_state = State::Idle;
-        read();
-        close();
+        readAndClose();
     }
     return m_state;
 }
@@ -147,6 +148,21 @@ void SetupImport::setUiProperties()
     }
 }
 
+void SetupImport::readAndClose()
+{
+    // Whatever ends the read (a settings file that cannot be written when
+    // LastTime is saved, ...), the read cycle is closed: an open cycle would
+    // refuse every later real-time fetch.
+    try {
+        read();
+    } catch (...) {
+        m_state = State::Idle;
+        close();
+        throw;
+    }
+    close();
+}
+
 void SetupImport::read()
 {
     m_state = State::Reading;
@@ -170,8 +186,9 @@ void SetupImport::read()
         } else if (code == -2 || code == -3) {
             continue;
         } else if (code < -3) {
+            m_summary.error = QStringLiteral("JVReadエラー:") + nvResultMessage(QStringLiteral("NVRead"), code);
             m_observer.beep();
-            m_observer.message(QStringLiteral("JVReadエラー:") + nvResultMessage(QStringLiteral("NVRead"), code));
+            m_observer.message(m_summary.error);
             break;
         } else if (code == 0) {
             m_summary.complete = true;
@@ -181,7 +198,12 @@ void SetupImport::read()
             m_observer.downloadBar(0, 100);
             m_observer.readBar(0, total);
             const QDateTime stamp = QDateTime::fromString(m_lastFileStamp, QStringLiteral("yyyyMMddHHmmss"));
-            if (m_lastFileStamp != QStringLiteral("00000000000000") && stamp.isValid()) {
+            // After refused records the import is repeated from the same
+            // time, so that nothing they stood for is skipped for good.
+            if (m_summary.refused > 0) {
+                m_observer.progressText(QStringLiteral("取り込めないレコードが %1 件ありました（エラーログ参照）")
+                                            .arg(m_summary.refused));
+            } else if (m_lastFileStamp != QStringLiteral("00000000000000") && stamp.isValid()) {
                 m_summary.lastTime = stamp.toString(kLastTimeFormat);
                 m_observer.fromTimeChanged(stamp);
                 m_settings.write(kJvDataGetLastTime, m_summary.lastTime);
@@ -194,8 +216,21 @@ void SetupImport::read()
                 buffer.truncate(code);
             try {
                 handle(buffer);
+                logWarnings();
             } catch (const StoreError &e) {
+                logWarnings();
+                if (e.isRefusal()) {
+                    // The record is logged with its race and the reason; the
+                    // rest of the data goes on.
+                    ++m_summary.refused;
+                    const QString text = recordLabel(buffer) + e.message();
+                    m_observer.recordText(text);
+                    logError(text);
+                    continue;
+                }
                 m_summary.complete = false;
+                m_summary.error = e.message();
+                logError(e.message());
                 m_observer.failed(e.message());
                 break;
             }
@@ -209,6 +244,11 @@ void SetupImport::handle(const QByteArray &record)
     const QByteArrayView kind = field(record, 1, 2);
     const int size = recordSizeOf(kind);
     const bool shaped = size > 0 && withoutLineEnd(record).size() == size - 2;
+    if (!shaped && (kind == "RA" || kind == "SE" || kind == "HR"))
+        throw StoreError::refused(QStringLiteral("%1 レコードの長さが不正です（%2 バイトのはずが %3 バイト）")
+                                      .arg(QString::fromLatin1(kind))
+                                      .arg(size - 2)
+                                      .arg(withoutLineEnd(record).size()));
     const bool dateKept = fieldInt(record, 12, 8) >= m_fromDate - kDateTestSlack;
     const int race = fieldInt(record, 26, 2);
 
@@ -244,6 +284,33 @@ void SetupImport::handle(const QByteArray &record)
     ++m_summary.dropped;
 }
 
+void SetupImport::logError(const QString &text)
+{
+    if (!m_log)
+        return;
+    try {
+        m_log->writeError(ErrorLog::Kind::Error, QStringLiteral("データ取込:") + text);
+    } catch (const std::exception &e) {
+        m_observer.progressText(QString::fromUtf8(e.what()));
+    }
+}
+
+void SetupImport::logWarnings()
+{
+    for (const QString &warning : m_store.takeWarnings()) {
+        ++m_summary.refused;
+        logError(warning);
+    }
+}
+
+// "2015年06月05日大井11R: " from a delivered record, for the messages about it.
+QString SetupImport::recordLabel(QByteArrayView record) const
+{
+    if (record.size() < 27)
+        return QString();
+    return dayText(record) + venueAndRace(record) + QStringLiteral("R: ");
+}
+
 void SetupImport::close()
 {
     // Every import ends here, a cancelled read included: later read loops go on.
@@ -251,8 +318,12 @@ void SetupImport::close()
     const int code = m_link.NVClose();
     m_observer.busy(false);
     m_observer.beep();
-    if (code != 0)
-        m_observer.message(QStringLiteral("NVCloseエラー:") + nvResultMessage(QStringLiteral("NVClose"), code));
+    if (code != 0) {
+        const QString text = QStringLiteral("NVCloseエラー:") + nvResultMessage(QStringLiteral("NVClose"), code);
+        if (m_summary.error.isEmpty())
+            m_summary.error = text;
+        m_observer.message(text);
+    }
 }
 
 QDateTime importFromTime(const TIniGT &settings, const QDateTime &now)

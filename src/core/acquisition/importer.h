@@ -9,6 +9,7 @@
 
 namespace quorvex {
 
+class ErrorLog;
 class NvLink;
 class RecordStore;
 class TIniGT;
@@ -44,8 +45,12 @@ public:
 //                  returns Idle; any other result is Idle already.
 //   cancel()    -> from a button while downloading or reading.
 //
-// "LastTime" advances only when a read ends normally with a valid time stamp,
-// so a failed or cancelled import is repeated from the same from-time.
+// "LastTime" advances only when a read ends normally with a valid time stamp
+// and no record was refused, so a failed or cancelled import, or one with
+// refused records, is repeated from the same from-time. A record the store
+// refuses is logged with its race and the reason and the import goes on; a
+// file that cannot be written ends it. The read cycle is closed however the
+// read ends, an exception included.
 class SetupImport final
 {
 public:
@@ -59,7 +64,9 @@ public:
         int recordsRead = 0;
         QMap<QString, int> stored;  // "RA", "SE", "HR" -> records written
         int dropped = 0;            // records of other kinds or failing the filters
+        int refused = 0;            // records the store refused, and damaged stored lines (each logged)
         bool complete = false;      // the read reached its end
+        QString error;              // what ended the import early, or made it fail
         QString lastTime;           // "yyyy/mm/dd hh:nn:ss" written to LastTime, or empty
     };
 
@@ -78,13 +85,20 @@ public:
     // "UmaConn設定": the service's own settings dialog.
     void setUiProperties();
 
+    // Where refused records and store failures are logged (none: not logged).
+    void setErrorLog(ErrorLog *log) { m_log = log; }
+
     State state() const { return m_state; }
     const Summary &summary() const { return m_summary; }
 
 private:
+    void readAndClose();
     void read();
     void handle(const QByteArray &record);
     void close();
+    void logError(const QString &text);
+    void logWarnings();
+    QString recordLabel(QByteArrayView record) const;
 
     NvLink &m_link;
     RecordStore &m_store;
@@ -92,6 +106,7 @@ private:
     CancelFlag &m_cancel;
     ImportObserver &m_observer;
     AcquisitionYield m_yield;
+    ErrorLog *m_log = nullptr;
 
     State m_state = State::Idle;
     int m_fromDate = 0;

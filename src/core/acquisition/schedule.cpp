@@ -39,7 +39,8 @@ QByteArrayList buildOddsFetchList(const QDateTime &now, const QList<QByteArray> 
     QByteArrayList list;
     for (int j = 0; j < races.size(); ++j) {
         const QByteArray &race = races.at(j);
-        if (fieldInt(race, 26, 2) < 1)
+        // A race without a valid post time is never listed.
+        if (fieldInt(race, 26, 2) < 1 || !isClockTime(field(race, 874, 4)))
             continue;
         // A blank post time gives a limit of six characters, which sorts
         // before every now key: such a race is never fetched.

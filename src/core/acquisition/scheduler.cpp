@@ -3,6 +3,7 @@
 #include "acquisition/fetcher.h"
 #include "shell/tinigt.h"
 #include "vocabulary/record.h"
+#include "vocabulary/texthelpers.h"
 
 namespace quorvex {
 
@@ -30,9 +31,11 @@ FetchScheduler::FetchScheduler(const TIniGT &settings, LoadedDay &day, Fetcher &
 
 void FetchScheduler::rebuildSchedule()
 {
-    const QByteArray first = m_settings.read(kTimeFirstSchedule).toLatin1();
+    QByteArray first = m_settings.read(kTimeFirstSchedule).toLatin1();
+    if (!isClockTime(first) || fieldInt(first, 1, 2) < kTimeFirstHourMin || fieldInt(first, 1, 2) > kTimeFirstHourMax)
+        first = kTimeFirstSchedule.defaultValue;
     const int second = snapshotSpacing(m_settings.read(kTimeSecond));
-    const int closeToPost = m_settings.read(kAutoRdataGet2Schedule);
+    const int closeToPost = m_settings.readInRange(kAutoRdataGet2Schedule);
     m_schedule = buildOddsSchedule(first, second, closeToPost);
     m_scheduleSeconds.clear();
     for (const QByteArray &at : std::as_const(m_schedule)) {
@@ -50,7 +53,7 @@ void FetchScheduler::dayLoadStarted()
 
 void FetchScheduler::dayLoaded(const QDateTime &now)
 {
-    m_resultsMinutes = m_settings.read(kAutoRdataGet);
+    m_resultsMinutes = m_settings.readInRange(kAutoRdataGet);
     const QDateTime at = wholeSecond(now);
     if (!today(at))
         return;
@@ -158,13 +161,13 @@ void FetchScheduler::oddsTick(const QDateTime &at)
 
 void FetchScheduler::resultsTick(const QDateTime &at)
 {
-    if (resultsFetchDue(hhmm(at), firstPostTime(), m_settings.read(kAutoRdataGet)))
+    if (resultsFetchDue(hhmm(at), firstPostTime(), m_settings.readInRange(kAutoRdataGet)))
         m_fetcher.fetchResults(true);
 }
 
 void FetchScheduler::changeTick(const QDateTime &at)
 {
-    if (changeFetchDue(hhmm(at), firstPostTime(), m_settings.read(kAutoRdataGet)))
+    if (changeFetchDue(hhmm(at), firstPostTime(), m_settings.readInRange(kAutoRdataGet)))
         m_fetcher.fetchChanges();
 }
 
@@ -184,10 +187,15 @@ bool FetchScheduler::today(const QDateTime &at) const
     return !raceDay.isEmpty() && isRaceDayToday(raceDay, at);
 }
 
+// The post time of the first race that has a valid one.
 QByteArray FetchScheduler::firstPostTime() const
 {
-    const QList<QByteArray> races = m_day.races();
-    return races.isEmpty() ? QByteArray() : field(races.first(), 874, 4).toByteArray();
+    for (const QByteArray &race : m_day.races()) {
+        const QByteArrayView post = field(race, 874, 4);
+        if (isClockTime(post))
+            return post.toByteArray();
+    }
+    return {};
 }
 
 } // namespace quorvex

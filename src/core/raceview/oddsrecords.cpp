@@ -98,4 +98,24 @@ double readOddsField(QByteArrayView record, int position, int width, const QByte
     return double(value) / 10.0;
 }
 
+std::optional<OddsFieldError> unreadableOddsField(QByteArrayView record, const QByteArray &kind)
+{
+    try {
+        for (BetType type : kBetTypes) {
+            if (oddsKindName(oddsKindSlot(type)) != kind)
+                continue;
+            const OddsFieldLayout &layout = oddsFieldOf(type);
+            for (int e = 0; e < layout.entries; ++e)
+                readOddsField(record, layout.positionOf(e), layout.width, kind);
+            if (type == BetType::Place) {
+                for (int e = 0; e < oddsfields::kPlaceHigh.entries; ++e)
+                    readOddsField(record, oddsfields::kPlaceHigh.positionOf(e), oddsfields::kPlaceHigh.width, kind);
+            }
+        }
+    } catch (const OddsFieldError &e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
 } // namespace quorvex

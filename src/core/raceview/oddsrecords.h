@@ -9,6 +9,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 namespace quorvex {
@@ -73,5 +74,10 @@ private:
 // A field cut short by the end of the record reads only what is there.
 // Throws OddsFieldError for any other text.
 double readOddsField(QByteArrayView record, int position, int width, const QByteArray &kind);
+
+// The first odds field of an odds record ("O1".."O6", "OA") that the reading
+// rule refuses, over every entry of every bet type the kind carries; nothing
+// when all of them read.
+std::optional<OddsFieldError> unreadableOddsField(QByteArrayView record, const QByteArray &kind);
 
 } // namespace quorvex

@@ -1,11 +1,11 @@
 #include "shell/errorlog.h"
 
 #include "shell/clock.h"
+#include "shell/safefile.h"
 #include "vocabulary/cp932.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -24,10 +24,20 @@ QString ErrorLog::path() const
 QStringList ErrorLog::lines() const
 {
     QFile file(path());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return {};
+    // A log that exists but cannot be read is never saved over as if empty.
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("エラーログを読み込めません（%1）: %2")
+                                     .arg(file.errorString(), path())
+                                     .toStdString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error(QStringLiteral("エラーログを読み込めません（%1）: %2")
+                                     .arg(file.errorString(), path())
+                                     .toStdString());
     QStringList result;
-    QList<QByteArray> raw = file.readAll().split('\n');
+    QList<QByteArray> raw = bytes.split('\n');
     if (!raw.isEmpty() && raw.constLast().isEmpty())
         raw.removeLast();
     for (QByteArray &line : raw) {
@@ -60,17 +70,15 @@ void ErrorLog::writeError(Kind kind, const QString &statusText)
 
 void ErrorLog::save(const QStringList &list) const
 {
-    QSaveFile file(path());
-    bool ok = file.open(QIODevice::WriteOnly);
-    for (const QString &line : list) {
-        if (!ok)
-            break;
-        ok = file.write(toCp932(line) + "\r\n") >= 0;
+    QByteArray bytes;
+    for (const QString &line : list)
+        bytes += toCp932(line) + "\r\n";
+    try {
+        safefile::replace(path(), bytes);
+    } catch (const FileWriteError &e) {
+        throw std::runtime_error(
+            QStringLiteral("エラーログに書き込めません: %1 (%2)").arg(path(), e.failure()).toStdString());
     }
-    if (!ok || !file.commit())
-        throw std::runtime_error(QStringLiteral("エラーログに書き込めません: %1 (%2)")
-                                     .arg(path(), file.errorString())
-                                     .toStdString());
 }
 
 } // namespace quorvex

@@ -11,7 +11,8 @@ class Clock;
 // The file is the only lasting state: every entry reloads it, appends and
 // rewrites it whole (atomically). Errors are stamped with the time of day only;
 // the date of a run follows from the nearest start entry above them.
-// A file that cannot be written throws std::runtime_error.
+// A file that cannot be read or written throws std::runtime_error; a log that
+// cannot be read is never replaced.
 class ErrorLog final
 {
 public:

@@ -1,11 +1,11 @@
 #include "shell/tinigt.h"
 
+#include "shell/safefile.h"
 #include "vocabulary/cp932.h"
 
 #include <QDir>
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 
 namespace quorvex {
 
@@ -30,12 +30,25 @@ bool sameName(QByteArrayView a, QByteArrayView b)
     return true;
 }
 
-QList<QByteArray> readLines(const QString &path)
+// The lines of the file; an absent file has none. `readable` (when given) is
+// false for a file that exists but cannot be read.
+QList<QByteArray> readLines(const QString &path, bool *readable = nullptr)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (readable)
+        *readable = true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (readable)
+            *readable = !file.exists();
         return {};
-    QList<QByteArray> lines = file.readAll().split('\n');
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (readable)
+            *readable = false;
+        return {};
+    }
+    QList<QByteArray> lines = bytes.split('\n');
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
     for (QByteArray &line : lines) {
@@ -118,7 +131,11 @@ void TIniGT::writeRaw(const QString &section, const QString &key, const QByteArr
     const QByteArray wantSection = toCp932(section);
     const QByteArray wantKey = toCp932(key);
     const QByteArray newLine = wantKey + '=' + value;
-    QList<QByteArray> lines = readLines(m_path);
+    bool readable = true;
+    QList<QByteArray> lines = readLines(m_path, &readable);
+    // Writing over a file that could not be read would lose every other key.
+    if (!readable)
+        throw SettingsError(QStringLiteral("設定ファイルを読み込めないため書き込みません: %1").arg(m_path).toStdString());
 
     qsizetype sectionLine = -1;
     qsizetype insertAt = -1; // after the last non-blank line of the section
@@ -149,19 +166,15 @@ void TIniGT::writeRaw(const QString &section, const QString &key, const QByteArr
         }
     }
 
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw SettingsError(QStringLiteral("設定ファイルに書き込めません: %1 (%2)")
-                                .arg(m_path, file.errorString())
-                                .toStdString());
-    for (const QByteArray &line : lines) {
-        file.write(line);
-        file.write("\r\n", 2);
+    QByteArray bytes;
+    for (const QByteArray &line : lines)
+        bytes += line + "\r\n";
+    try {
+        safefile::replace(m_path, bytes);
+    } catch (const FileWriteError &e) {
+        throw SettingsError(
+            QStringLiteral("設定ファイルに書き込めません: %1 (%2)").arg(m_path, e.failure()).toStdString());
     }
-    if (!file.commit())
-        throw SettingsError(QStringLiteral("設定ファイルに書き込めません: %1 (%2)")
-                                .arg(m_path, file.errorString())
-                                .toStdString());
 }
 
 bool TIniGT::ReadBool(const QString &section, const QString &key, bool defaultValue) const
@@ -211,6 +224,24 @@ bool TIniGT::read(const BoolKey &key) const
 int TIniGT::read(const IntKey &key) const
 {
     return ReadInteger(latin(key.section), latin(key.key), key.defaultValue);
+}
+
+int TIniGT::readInRange(const IntKey &key) const
+{
+    const int value = read(key);
+    if (value >= key.minimum && value <= key.maximum)
+        return value;
+    const QString name = latin(key.section) + QLatin1Char('/') + latin(key.key);
+    if (m_report && !m_reported.contains(name)) {
+        m_reported.insert(name);
+        m_report(QStringLiteral("設定 %1 の値 %2 は範囲外です（%3～%4）。既定値 %5 を使います")
+                     .arg(name)
+                     .arg(value)
+                     .arg(key.minimum)
+                     .arg(key.maximum)
+                     .arg(key.defaultValue));
+    }
+    return key.defaultValue;
 }
 
 QString TIniGT::read(const TextKey &key) const

@@ -3,7 +3,10 @@
 #include "shell/settingskeys.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
+
+#include <functional>
 
 #include <stdexcept>
 
@@ -25,7 +28,7 @@ public:
 //
 // Writes replace the file atomically (QSaveFile) and keep every other line,
 // key, section and comment as it was. A file that cannot be written throws
-// SettingsError; an unreadable file reads as absent.
+// SettingsError; an unreadable file reads as absent and is never written over.
 class TIniGT final
 {
 public:
@@ -52,10 +55,17 @@ public:
     // The same through the declared keys of settingskeys.h (their own defaults).
     bool read(const BoolKey &key) const;
     int read(const IntKey &key) const;
+    // An integer the fetching computes with: a stored value outside the key's
+    // range reads as the default, and the first such read of each key in this
+    // object is reported.
+    int readInRange(const IntKey &key) const;
     QString read(const TextKey &key) const;
     void write(const BoolKey &key, bool value) const;
     void write(const IntKey &key, int value) const;
     void write(const TextKey &key, const QString &value) const;
+
+    // Receives "Section/Key の値 999 は範囲外です（1～60）。既定値 15 を使います".
+    void setOutOfRangeReport(std::function<void(const QString &)> report) { m_report = std::move(report); }
 
 private:
     // The raw stored bytes of section/key (surrounding blanks removed), or a
@@ -64,6 +74,8 @@ private:
     void writeRaw(const QString &section, const QString &key, const QByteArray &value) const;
 
     QString m_path;
+    std::function<void(const QString &)> m_report;
+    mutable QSet<QString> m_reported;
 };
 
 } // namespace quorvex

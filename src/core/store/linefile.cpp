@@ -1,9 +1,9 @@
 #include "store/linefile.h"
 
+#include "shell/safefile.h"
 #include "store/storeerror.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -20,8 +20,10 @@ QString readError(const QFile &file)
 
 } // namespace
 
-std::optional<QList<QByteArray>> load(const QString &path, int lineLength)
+std::optional<QList<QByteArray>> load(const QString &path, int lineLength, int *dropped)
 {
+    if (dropped)
+        *dropped = 0;
     if (!QFile::exists(path))
         return std::nullopt;
     QFile file(path);
@@ -32,32 +34,30 @@ std::optional<QList<QByteArray>> load(const QString &path, int lineLength)
         throw StoreError(readError(file), path);
 
     QList<QByteArray> result;
+    int damaged = 0;
     qsizetype start = 0;
     while (start < bytes.size()) {
-        const qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0) {
-            QByteArray tail = bytes.sliced(start);
-            if (tail.endsWith('\r'))
-                tail.chop(1);
-            if (tail.size() == lineLength)
-                result.append(tail);
-            break;
-        }
+        qsizetype end = bytes.indexOf('\n', start);
+        const bool last = end < 0;
+        if (last)
+            end = bytes.size();
         qsizetype length = end - start;
         if (length > 0 && bytes[end - 1] == '\r')
             --length;
-        result.append(bytes.sliced(start, length));
+        const QByteArrayView line = QByteArrayView(bytes).sliced(start, length);
+        if (line.size() == lineLength && !line.contains('\r'))
+            result.append(line.toByteArray());
+        else if (!(last && line.isEmpty()))
+            ++damaged;
         start = end + 1;
     }
+    if (dropped)
+        *dropped = damaged;
     return result;
 }
 
 void save(const QString &path, const QList<QByteArray> &lines)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw StoreError(QStringLiteral("ファイルを書き込めません（%1）").arg(file.errorString()),
-                         path);
     QByteArray bytes;
     qsizetype total = 0;
     for (const QByteArray &line : lines)
@@ -67,26 +67,21 @@ void save(const QString &path, const QList<QByteArray> &lines)
         bytes += line;
         bytes += "\r\n";
     }
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw StoreError(QStringLiteral("ファイルを書き込めません（%1）").arg(file.errorString()),
-                         path);
+    try {
+        safefile::replace(path, bytes);
+    } catch (const FileWriteError &e) {
+        throw StoreError(e.failure(), path);
+    }
 }
 
 void append(const QString &path, QByteArrayView line)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        throw StoreError(QStringLiteral("ファイルを書き込めません（%1）").arg(file.errorString()),
-                         path);
-    const qint64 size = file.size();
     QByteArray bytes(line.data(), line.size());
     bytes += "\r\n";
-    const bool written = file.seek(size) && file.write(bytes) == bytes.size() && file.flush();
-    if (!written) {
-        const QString reason = file.errorString();
-        file.resize(size);
-        throw StoreError(QStringLiteral("ファイルを書き込めません（%1）").arg(reason), path, -1,
-                         size);
+    try {
+        safefile::append(path, bytes);
+    } catch (const FileWriteError &e) {
+        throw StoreError(e.failure(), path);
     }
 }
 

@@ -10,21 +10,21 @@
 namespace quorvex::lines {
 
 // A record file seen as a list of lines without their line ends (CR LF, or a
-// bare LF). A final piece without a line end is the torn tail of an
-// interrupted append: it is dropped, unless it is a whole line of lineLength
-// bytes that only lost its line end. nullopt when the file does not exist;
-// StoreError when it cannot be read.
-std::optional<QList<QByteArray>> load(const QString &path, int lineLength);
+// bare LF). Only lines of exactly lineLength bytes without a CR inside are
+// kept: a damaged line (a line end inside a record, noise, a torn tail) is
+// dropped and counted in `dropped`, so that it never reaches the next write
+// and never shifts the records after it. nullopt when the file does not
+// exist; StoreError when it cannot be read.
+std::optional<QList<QByteArray>> load(const QString &path, int lineLength, int *dropped = nullptr);
 
-// Replaces the file atomically with the lines, each followed by CR LF: the
-// new content is written to a temporary file in the same folder, flushed and
-// renamed over the old one, so a failure leaves the old file intact.
-// StoreError on failure.
+// Replaces the file with the lines, each followed by CR LF, so that it holds
+// either the old or the new content whatever happens (shell/safefile.h).
+// StoreError naming the file and the system's reason on failure.
 void save(const QString &path, const QList<QByteArray> &lines);
 
 // Adds one line at the end of an existing file whose size is a whole number of
-// records. StoreError on failure; a partly written line is cut off again where
-// possible, and otherwise is a torn tail that readers ignore.
+// records, and syncs it. StoreError on failure; the partly written line is cut
+// off again.
 void append(const QString &path, QByteArrayView line);
 
 // The store's line order: byte-wise, ASCII letters compared without regard to

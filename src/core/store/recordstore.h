@@ -4,7 +4,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
 
 #include <vector>
 
@@ -18,6 +23,9 @@ struct SnapshotAdmission
     int spacingS = 10;        // minimum minutes between stored snapshots far from the post
     int prePostT = 15;        // within this many minutes of the post every new minute is stored
     bool skipTrifecta = false;// "O6" records are not stored
+    // The readers' check of the record body: the reason it cannot be read, or
+    // an empty text. A record that would be stored is refused on a reason.
+    std::function<QString(QByteArrayView record)> unreadableBody;
 };
 
 enum class SnapshotOutcome {
@@ -27,7 +35,7 @@ enum class SnapshotOutcome {
     SkippedRaceNumber,// race number below 1
     SkippedOtherDay,  // race day differs from the loaded one
     SkippedTrifecta,  // "O6" while trifecta odds are not fetched
-    SkippedSameMinute,// announcement hhmm equals that of the newest stored line
+    SkippedSameMinute,// announcement hhmm equals that of a stored line
     SkippedTooSoon,   // fewer than S minutes since the newest line and not within T of the post
 };
 
@@ -44,22 +52,29 @@ struct SnapshotResult
 };
 
 // A post time written into the race-day file by applyChanges: the 0-based line
-// of the race-day file and the four bytes now at positions 874-877. The caller
-// copies it into the loaded race table unless it is blank or "0000".
+// of the race-day file, the four bytes now at positions 874-877 and the race
+// key of the line. The caller copies it into the loaded race with the same
+// race key unless it is blank or "0000".
 struct PostTimeChange
 {
     int line = 0;
     QByteArray postTime;
+    QByteArray raceKey; // positions 12-27 of that line
     friend bool operator==(const PostTimeChange &, const PostTimeChange &) = default;
 };
 
 // The writers' operations on the record files of one base folder. A record is
 // passed as delivered, with or without its trailing CR LF; its kind must be
-// the operation's kind and its length that kind's line length, otherwise
-// StoreError is thrown and nothing is touched. Every failure to read or write
-// throws StoreError; a file is replaced atomically (temporary file, flush,
-// rename) or, for a snapshot that becomes the newest line, appended to, so
-// stored data is never lost or half written.
+// the operation's kind and its length that kind's line length, and the fields
+// its readers rely on must read (race key, post time hhmm, announcement time
+// MMDDhhmm), otherwise StoreError::refused is thrown and nothing is touched.
+// Every failure to read or write throws StoreError; a file is replaced
+// atomically (temporary file, sync, rename) or, for a snapshot that becomes the
+// newest line, appended to, so stored data is never lost or half written.
+//
+// A stored file with damaged lines (of the wrong length) is read without them,
+// so they never spread into the next write; each such file is reported once
+// through takeWarnings(), for the caller's log.
 //
 // Lines are kept in ascending order under a byte-wise comparison that ignores
 // ASCII letter case. The ordered prefix of every stored line (kind, data kind,
@@ -97,8 +112,8 @@ public:
     // Snapshot admission of one odds record ("O1".."O6", "OA"): skips as the
     // outcome says; otherwise position 3 becomes "0", the race day's folder is
     // created, and the line is stored when its announcement minute differs
-    // from the newest stored one and either S minutes have passed since it or
-    // the post is less than T minutes away.
+    // from every stored one and either S minutes have passed since the newest
+    // or the post is less than T minutes away.
     SnapshotResult storeOddsSnapshot(QByteArrayView record, const SnapshotAdmission &in);
 
     // Change file: the notice replaces the line with the same race key in
@@ -115,8 +130,18 @@ public:
     // change file or the race-day file is missing.
     std::vector<PostTimeChange> applyChanges(const QString &dayName);
 
+    // What the store read past since the last call (damaged lines, change
+    // notices it could not apply), one text per file and cause, each once.
+    QStringList takeWarnings();
+
 private:
+    std::optional<QList<QByteArray>> loadLines(const QString &path, int lineLength);
+    std::optional<QList<QByteArray>> loadSlots(const QString &path, int lineLength);
+    void warn(const QString &text, const QString &file);
+
     DataFolder m_folder;
+    QStringList m_warnings;
+    QSet<QString> m_warned;
 };
 
 } // namespace quorvex

@@ -31,4 +31,11 @@ StoreError::StoreError(const QString &what, const QString &file, qint64 recordNu
 {
 }
 
+StoreError StoreError::refused(const QString &what, const QString &file, qint64 bytePosition)
+{
+    StoreError error(what, file, -1, bytePosition);
+    error.m_refusal = true;
+    return error;
+}
+
 } // namespace quorvex

@@ -17,6 +17,12 @@ public:
     explicit StoreError(const QString &what, const QString &file = {}, qint64 recordNumber = -1,
                         qint64 bytePosition = -1);
 
+    // A record the store refuses to write (wrong kind or length, a field its
+    // readers cannot read): nothing was touched, and the next record may be
+    // stored. Any other StoreError is a file that cannot be read or written.
+    static StoreError refused(const QString &what, const QString &file = {}, qint64 bytePosition = -1);
+    bool isRefusal() const { return m_refusal; }
+
     // e.g. "レコード長が不正です（1270 バイトのはずが 1269 バイト）: /home/x/Data/2015年06月05日.nvRA"
     QString message() const { return m_message; }
     QString file() const { return m_file; }
@@ -28,6 +34,7 @@ private:
     QString m_file;
     qint64 m_recordNumber;
     qint64 m_bytePosition;
+    bool m_refusal = false;
 };
 
 } // namespace quorvex

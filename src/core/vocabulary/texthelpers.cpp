@@ -35,8 +35,9 @@ QByteArray AddMinutes(QByteArrayView s, int n)
 {
     if (s.trimmed().isEmpty())
         return {};
-    const int t = minutesOfDay(s) + n;
-    return twoDigits(t / 60) + twoDigits(t % 60);
+    // In 64 bits: a setting of any size never overflows.
+    const qint64 t = qint64(minutesOfDay(s)) + n;
+    return twoDigits(int(t / 60)) + twoDigits(int(t % 60));
 }
 
 QByteArray NumberText(QByteArrayView s)
@@ -94,6 +95,38 @@ QByteArray StripWideSpaces(QByteArrayView s)
         }
     }
     return out;
+}
+
+namespace {
+
+// The two digits at `at` as a number, or -1 when they are not digits.
+int twoDigits(QByteArrayView s, qsizetype at)
+{
+    const char a = s[at];
+    const char b = s[at + 1];
+    if (a < '0' || a > '9' || b < '0' || b > '9')
+        return -1;
+    return (a - '0') * 10 + (b - '0');
+}
+
+} // namespace
+
+bool isClockTime(QByteArrayView s)
+{
+    if (s.size() != 4)
+        return false;
+    const int hours = twoDigits(s, 0);
+    const int minutes = twoDigits(s, 2);
+    return hours >= 0 && hours <= 23 && minutes >= 0 && minutes <= 59;
+}
+
+bool isAnnouncementTime(QByteArrayView s)
+{
+    if (s.size() != 8)
+        return false;
+    const int month = twoDigits(s, 0);
+    const int day = twoDigits(s, 2);
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31 && isClockTime(s.sliced(4));
 }
 
 } // namespace quorvex

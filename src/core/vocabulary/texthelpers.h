@@ -45,4 +45,11 @@ QByteArray RaceTimeText(QByteArrayView s);
 // taken for a space.
 QByteArray StripWideSpaces(QByteArrayView s);
 
+// Whether s is a clock time hhmm of the day: four digits, hours 00-23,
+// minutes 00-59.
+bool isClockTime(QByteArrayView s);
+// Whether s is an announcement time MMDDhhmm: a month 01-12, a day 01-31 and
+// a clock time.
+bool isAnnouncementTime(QByteArrayView s);
+
 } // namespace quorvex

@@ -181,7 +181,13 @@ public:
     int shownRace() const override { return shown; }
     bool hasProvisionalCard() const override { return provisional; }
     bool busy() const override { return computing; }
-    void reloadLatest(int raceIndex) override { reloaded << raceIndex; }
+    std::function<void(int)> onReload; // may throw, as a view that cannot read a record
+    void reloadLatest(int raceIndex) override
+    {
+        reloaded << raceIndex;
+        if (onReload)
+            onReload(raceIndex);
+    }
     void refreshShownRace() override { ++refreshes; }
     void reloadResults() override { ++resultReloads; }
     void applyPostTime(int raceIndex, const QByteArray &hhmm) override

@@ -100,7 +100,11 @@ private Q_SLOTS:
     void laterFetchesReadAfterACancelledImport_data();
     void laterFetchesReadAfterACancelledImport();
     void cancelStopsTheFetchReadingAtThatMoment();
-    void storeFailureEndsTheFetch();
+    void storeFailureEndsItsRace();
+    void refusedRecordsAreLoggedAndSkipped();
+    void unreadableReloadEndsOnlyItsRace();
+    void badResultRecordSkipsOnlyItself();
+    void changesReachTheRaceWithTheirKey();
     void secondFetchDuringAFetchIsRefused();
     void results_data();
     void results();
@@ -134,7 +138,7 @@ void TestFetcher::oddsStoresEachKind()
     QCOMPARE(f.snapshots(2, "O6"), skipTrifecta ? -1 : 1);
     QCOMPARE(f.link.calls,
              QStringList({QStringLiteral("NVRTOpen 0B30 2015060544070302")}) + QStringList(10, QStringLiteral("NVRead"))
-                 + QStringList({QStringLiteral("NVClose"), QStringLiteral("NVClose")}));
+                 + QStringList({QStringLiteral("NVClose")}));
     QCOMPARE(f.day.reloaded, QList<int>({1}));
     QCOMPARE(f.day.refreshes, 0); // race 1 is shown, race 2 was fetched
     QCOMPARE(f.sink.statuses, QStringList({QStringLiteral("大井 2R ｵｯｽﾞ取得中"), QString()}));
@@ -198,7 +202,7 @@ void TestFetcher::failuresEndOnlyTheirRace()
     QCOMPARE(f.snapshots(4, "O1"), 1);
     QCOMPARE(f.day.reloaded, QList<int>({0, 1, 2, 3}));
     QCOMPARE(f.day.refreshes, 1);
-    QCOMPARE(f.link.count(QStringLiteral("NVClose")), 8);
+    QCOMPARE(f.link.count(QStringLiteral("NVClose")), 4); // once per race
     QCOMPARE(f.sink.events.at(0).error, openFailure);
     QCOMPARE(f.sink.events.at(1).error, readFailure);
     QVERIFY(f.sink.events.at(3).error.isEmpty());
@@ -229,8 +233,7 @@ void TestFetcher::nothingReadWhileBusyOrCancelled()
 
     QVERIFY(f.fetcher->fetchOdds({entry(1, 0)}));
 
-    QCOMPARE(f.link.calls, QStringList({QStringLiteral("NVRTOpen 0B30 2015060544070301"), QStringLiteral("NVClose"),
-                                        QStringLiteral("NVClose")}));
+    QCOMPARE(f.link.calls, QStringList({QStringLiteral("NVRTOpen 0B30 2015060544070301"), QStringLiteral("NVClose")}));
     QCOMPARE(f.snapshots(1, "O1"), -1);
     QCOMPARE(f.day.reloaded, QList<int>({0}));
 }
@@ -308,7 +311,7 @@ void TestFetcher::cancelStopsTheFetchReadingAtThatMoment()
     QVERIFY(!f.cancel.set);
 }
 
-void TestFetcher::storeFailureEndsTheFetch()
+void TestFetcher::storeFailureEndsItsRace()
 {
     FetchFixture f;
     // A plain file where the day's snapshot folder belongs: nothing can be written.
@@ -316,18 +319,65 @@ void TestFetcher::storeFailureEndsTheFetch()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.write("keep");
     blocker.close();
-    f.link.cycle("0B30", key(1)) = {0, {ReadStep::rec(odds("O1", 1, "06050945"))}};
+    f.link.cycle("0B30", key(1)) = {0, {ReadStep::rec(odds("O1", 1, "06050945")), ReadStep::rec(odds("O2", 1, "06050945"))}};
     f.link.cycle("0B30", key(2)) = {0, {ReadStep::rec(odds("O1", 2, "06050945"))}};
 
     QVERIFY(!f.fetcher->fetchOdds({entry(1, 0), entry(2, 1)}));
 
-    QCOMPARE(f.link.count(QStringLiteral("NVRTOpen")), 1);
+    // The first failure ends race 1's loop; race 2 is still tried.
+    QCOMPARE(f.link.count(QStringLiteral("NVRTOpen")), 2);
+    QCOMPARE(f.link.count(QStringLiteral("NVRead")), 2);
     QVERIFY(!f.link.isOpen());
-    QCOMPARE(f.errorLines().size(), 1);
-    QVERIFY(f.errorLines().first().startsWith(QStringLiteral("【エラー】09:45:00：")));
+    QCOMPARE(f.errorLines().size(), 2);
+    QVERIFY(f.errorLines().first().startsWith(QStringLiteral("【エラー】09:45:00：大井 1R:")));
     QVERIFY(!f.fetcher->statusText().isEmpty()); // the failure stays visible
     QVERIFY(blocker.open(QIODevice::ReadOnly));
     QCOMPARE(blocker.readAll(), QByteArray("keep"));
+}
+
+void TestFetcher::refusedRecordsAreLoggedAndSkipped()
+{
+    FetchFixture f;
+    const QByteArray letters = RecordBuilder::odds("O1").raceKey(key(1).constData()).announced("06050945")
+                                   .at(46, "12a4").build();
+    const QByteArray badTime = odds("O2", 1, "06059999");
+    const QByteArray shortRecord = odds("O3", 1, "06050945").left(2000) + "\r\n";
+    f.link.cycle("0B30", key(1)) = {0, {ReadStep::rec(letters), ReadStep::rec(badTime), ReadStep::rec(shortRecord),
+                                        ReadStep::rec(odds("O4", 1, "06050945"))}};
+    f.link.cycle("0B30", key(2)) = {0, {ReadStep::rec(odds("O1", 2, "06050945"))}};
+
+    QVERIFY(f.fetcher->fetchOdds({entry(1, 0), entry(2, 1)}));
+
+    const QStringList errors = f.errorLines();
+    QCOMPARE(errors.size(), 3);
+    for (const QString &line : errors)
+        QVERIFY2(line.startsWith(QStringLiteral("【エラー】09:45:00：大井 1R:")), qPrintable(line));
+    QVERIFY(errors.at(0).contains(QStringLiteral("12a4")));
+    QVERIFY(errors.at(1).contains(QStringLiteral("9999")));
+    QVERIFY(errors.at(2).contains(QStringLiteral("2000")));
+    QCOMPARE(f.sink.events.at(0).refused, 3);
+    QCOMPARE(f.snapshots(1, "O1"), -1);
+    QCOMPARE(f.snapshots(1, "O4"), 1);
+    QCOMPARE(f.snapshots(2, "O1"), 1);
+}
+
+void TestFetcher::unreadableReloadEndsOnlyItsRace()
+{
+    FetchFixture f;
+    f.link.cycle("0B30", key(1)) = {0, {ReadStep::rec(odds("O1", 1, "06050945"))}};
+    f.link.cycle("0B30", key(2)) = {0, {ReadStep::rec(odds("O1", 2, "06050945"))}};
+    f.day.onReload = [](int race) {
+        if (race == 0)
+            throw std::runtime_error("オッズファイルを読めません");
+    };
+
+    QVERIFY(f.fetcher->fetchOdds({entry(1, 0), entry(2, 1)}));
+
+    QCOMPARE(f.day.reloaded, QList<int>({0, 1}));
+    QCOMPARE(f.snapshots(2, "O1"), 1);
+    QCOMPARE(f.errorLines(), QStringList({QStringLiteral("【エラー】09:45:00：大井 1R:オッズファイルを読めません")}));
+    QCOMPARE(f.sink.events.at(0).error, QStringLiteral("大井 1R:オッズファイルを読めません"));
+    QVERIFY(f.sink.events.at(1).error.isEmpty());
 }
 
 void TestFetcher::secondFetchDuringAFetchIsRefused()
@@ -389,7 +439,7 @@ void TestFetcher::results()
         QCOMPARE(runners->record(2), runner);
     }
     QCOMPARE(f.day.resultReloads, 1);
-    QCOMPARE(f.sink.beeps, silent ? 0 : 2); // one per successful close
+    QCOMPARE(f.sink.beeps, silent ? 0 : 1); // the successful close
     QCOMPARE(f.sink.events.first().stored, imported ? 3 : 1);
 
     // Without a race shown nothing happens.
@@ -410,7 +460,7 @@ void TestFetcher::resultsOpenFailure()
 
     QCOMPARE(f.errorLines(), QStringList({QStringLiteral("【エラー】09:45:00：大井 2R:ﾚｰｽ情報データ取得エラー：")
                                           + nvResultMessage(QStringLiteral("NVRTOpen"), -504)}));
-    QCOMPARE(f.sink.beeps, 3); // the failure, then both closes
+    QCOMPARE(f.sink.beeps, 2); // the failure, then the close
     QCOMPARE(f.day.resultReloads, 1);
 }
 
@@ -434,15 +484,54 @@ void TestFetcher::changesAreApplied()
     QCOMPARE(f.day.postTimes, (QList<QPair<int, QByteArray>>{{0, "1015"}}));
     QCOMPARE(f.sink.events.first().postTimesChanged, 2);
 
-    // A failed open is shown but not logged, and the stored notices still apply.
+    // A failed open is shown and logged, and the stored notices still apply.
     f.store.storeRace(raceRecord(1, "1000"), true);
     f.day.postTimes.clear();
     f.link.cycle("0B14", kDay) = {-502, {}};
     QVERIFY(f.fetcher->fetchChanges());
-    QVERIFY(f.sink.statuses.contains(QStringLiteral("大井 1R:開催速報データ取得エラー：")
-                                     + nvResultMessage(QStringLiteral("NVRTOpen"), -502)));
-    QVERIFY(f.errorLines().isEmpty());
+    const QString openFailure = QStringLiteral("大井 1R:開催速報データ取得エラー：")
+                                + nvResultMessage(QStringLiteral("NVRTOpen"), -502);
+    QVERIFY(f.sink.statuses.contains(openFailure));
+    QCOMPARE(f.errorLines(), QStringList({QStringLiteral("【エラー】09:45:00：") + openFailure}));
     QCOMPARE(f.day.postTimes, (QList<QPair<int, QByteArray>>{{0, "1015"}}));
+}
+
+void TestFetcher::badResultRecordSkipsOnlyItself()
+{
+    FetchFixture f;
+    const QString dayName = DataFolder::dayName(kDay);
+    const QByteArray payout1 = RecordBuilder::payout().created("20150605").raceKey(key(1).constData()).build();
+    const QByteArray carriageReturn = RecordBuilder::payout().raceKey(key(2).constData()).at(300, "\r").build();
+    const QByteArray parentFolder = RecordBuilder::payout().raceKey("2015060544../.03").build();
+    const QByteArray payout3 = RecordBuilder::payout().created("20150605").raceKey(key(3).constData()).build();
+    f.link.cycle("0B12", kDay) = {0, {ReadStep::rec(payout1), ReadStep::rec(carriageReturn),
+                                      ReadStep::rec(parentFolder), ReadStep::rec(payout3)}};
+
+    QVERIFY(f.fetcher->fetchResults(true));
+
+    const auto payouts = RecordFile::open(f.folder.payoutFile(dayName), 719);
+    QVERIFY(payouts);
+    QCOMPARE(payouts->readAll(), QList<QByteArray>({payout1, payout3}));
+    QCOMPARE(f.errorLines().size(), 2);
+    QCOMPARE(f.sink.events.first().refused, 2);
+    QCOMPARE(f.sink.events.first().stored, 2);
+}
+
+void TestFetcher::changesReachTheRaceWithTheirKey()
+{
+    FetchFixture f;
+    // The race-day file holds a race the loaded list does not (added by a
+    // results fetch): line numbers and list indexes differ.
+    f.store.storeRace(RecordBuilder::race().raceKey("2015060543070301").at(874, "0930").at(882, "12").build(), true);
+    for (const QByteArray &race : std::as_const(f.day.raceRecords))
+        f.store.storeRace(race, true);
+    f.link.cycle("0B14", kDay) = {0, {ReadStep::rec(RecordBuilder::change().raceKey(key(2).constData())
+                                                        .announced("06050930").at(36, "1045").build())}};
+
+    QVERIFY(f.fetcher->fetchChanges());
+
+    QCOMPARE(f.day.postTimes, (QList<QPair<int, QByteArray>>{{1, "1045"}}));
+    QCOMPARE(field(f.day.raceRecords.at(2), 874, 4), QByteArrayView("1100"));
 }
 
 QTEST_GUILESS_MAIN(TestFetcher)

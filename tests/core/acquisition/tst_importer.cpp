@@ -1,6 +1,8 @@
 #include "acquisition/importer.h"
 
 #include "core/acquisition/acquisitionfakes.h"
+#include "shell/clock.h"
+#include "shell/errorlog.h"
 #include "shell/tinigt.h"
 #include "store/datafolder.h"
 #include "store/recordfile.h"
@@ -8,6 +10,7 @@
 #include "support/recordbuilder.h"
 #include "vocabulary/resultmessages.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,6 +106,8 @@ private Q_SLOTS:
     void openOutcomes();
     void cancelDuringDownload();
     void fromTime();
+    void refusedRecordsGoOn();
+    void exceptionStillCloses();
 };
 
 void TestImporter::filters_data()
@@ -133,7 +138,6 @@ void TestImporter::filters_data()
     QTest::newRow("payout of race 0") << payout("20150605", 0).build() << june5 << QString();
     QTest::newRow("payout dated too early") << payout("20150520").build() << june5 << QString();
     QTest::newRow("odds") << RecordBuilder::odds("O1").raceKey("2015060544070301").build() << june5 << QString();
-    QTest::newRow("short record") << race().build().left(1000) << june5 << QString();
 }
 
 void TestImporter::filters()
@@ -288,6 +292,8 @@ void TestImporter::openOutcomes()
     QCOMPARE(f.observer.beeps, 2); // with the message, then the close
     QCOMPARE(f.link.calls.last(), QStringLiteral("NVClose"));
     QCOMPARE(f.link.count(QStringLiteral("NVRead")), 0);
+    // Only a refused open is a failure; "no newer data" is not.
+    QCOMPARE(f.import.summary().error.isEmpty(), code != -504);
 
     f.link.setUiCode = -101;
     f.import.setUiProperties();
@@ -328,6 +334,52 @@ void TestImporter::fromTime()
     QCOMPARE(importFromTime(f.settings, now), QDateTime(QDate(2015, 6, 1), QTime(9, 8, 7)));
     QCOMPARE(importDateLabel(now), QStringLiteral("2015年06月10日"));
     QVERIFY(importStartMessage(now).startsWith(QStringLiteral("2015年06月10日12時34分56秒以降のデータ取込を開始します。")));
+}
+
+void TestImporter::refusedRecordsGoOn()
+{
+    ImportFixture f;
+    FixedClock clock(QDateTime(QDate(2015, 6, 5), QTime(8, 0)));
+    ErrorLog log(f.dir.path(), clock);
+    f.import.setErrorLog(&log);
+    f.settings.write(kJvDataGetLastTime, QStringLiteral("2015/06/01 09:00:00"));
+    f.link.storedReads = {ReadStep::rec(race().build()),
+                          ReadStep::rec(race().build().left(1000)),
+                          ReadStep::rec(race("20150605", 2).at(874, "2x00").build()),
+                          ReadStep::rec(RecordBuilder::payout().raceKey("2015060544\r\n0703").build()),
+                          ReadStep::rec(runner().build()),
+                          ReadStep::result(-1)};
+
+    f.import.start(kFrom);
+
+    // Every good record is stored; the rest of the file was not skipped.
+    QCOMPARE(f.records(f.folder.raceDayFile(f.day()), 1272).size(), 1);
+    QCOMPARE(f.import.summary().stored.value(QStringLiteral("SE")), 1);
+    QCOMPARE(f.import.summary().refused, 3);
+    QVERIFY(f.import.summary().complete);
+    const QStringList lines = log.lines();
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(0).contains(QStringLiteral("1270")), qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("【エラー】08:00:00：データ取込:2015年06月05日大井02R: ")),
+             qPrintable(lines.at(1)));
+    QVERIFY(lines.at(1).contains(QStringLiteral("2x00")));
+    // Repeated from the same time until the data reads.
+    QCOMPARE(f.settings.read(kJvDataGetLastTime), QStringLiteral("2015/06/01 09:00:00"));
+    QCOMPARE(f.link.calls.last(), QStringLiteral("NVClose"));
+}
+
+void TestImporter::exceptionStillCloses()
+{
+    ImportFixture f;
+    // The settings file cannot be written when LastTime is saved.
+    QVERIFY(QDir().mkpath(f.settings.path()));
+    f.link.storedReads = {ReadStep::rec(race().build()), ReadStep::result(-1)};
+
+    QVERIFY_THROWS_EXCEPTION(SettingsError, f.import.start(kFrom));
+
+    QVERIFY(!f.link.isOpen());
+    QCOMPARE(f.link.calls.last(), QStringLiteral("NVClose"));
+    QCOMPARE(f.import.state(), SetupImport::State::Idle);
 }
 
 QTEST_GUILESS_MAIN(TestImporter)

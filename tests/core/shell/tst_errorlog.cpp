@@ -1,9 +1,11 @@
 #include "shell/clock.h"
 #include "shell/errorlog.h"
+#include "shell/safefile.h"
 #include "vocabulary/cp932.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +55,35 @@ private Q_SLOTS:
         QVERIFY(bytes.endsWith(error + error + stop));
         QCOMPARE(log.lines().size(), 5);
         QCOMPARE(bytes.count("\r\n"), 5);
+    }
+
+    // An unreadable log is never replaced by one holding only the new entry;
+    // a log that cannot be written (a full disk) stays as it was.
+    void failuresKeepTheLog()
+    {
+        QTemporaryDir dir;
+        FixedClock clock(QDateTime(QDate(2014, 6, 7), QTime(10, 0)));
+        ErrorLog log(dir.path(), clock);
+        log.writeStart();
+        const QStringList before = log.lines();
+
+        safefile::setWriteBudgetForTesting(10);
+        bool failed = false;
+        try {
+            log.writeError(ErrorLog::Kind::Error, QStringLiteral("x"));
+        } catch (const std::runtime_error &e) {
+            failed = QString::fromUtf8(e.what()).contains(QStringLiteral("ディスクの空き容量が不足しています"));
+        }
+        safefile::setWriteBudgetForTesting(-1);
+        QVERIFY(failed);
+        QCOMPARE(log.lines(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("ErrorLog.txt")}));
+
+        QTemporaryDir other;
+        QVERIFY(QDir(other.path()).mkdir(QStringLiteral("ErrorLog.txt"))); // exists, cannot be read
+        ErrorLog unreadable(other.path(), clock);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, unreadable.writeError(ErrorLog::Kind::Error, QStringLiteral("x")));
+        QVERIFY(QFileInfo(unreadable.path()).isDir());
     }
 };
 

@@ -1,8 +1,10 @@
+#include "shell/safefile.h"
 #include "shell/tinigt.h"
 #include "vocabulary/cp932.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
 
 using namespace quorvex;
@@ -121,6 +123,66 @@ private Q_SLOTS:
         const TIniGT ini(dir.filePath(QStringLiteral("missing/folder/Quorvex.ini")));
         QVERIFY_THROWS_EXCEPTION(SettingsError, ini.WriteBool(QStringLiteral("Print"),
                                                               QStringLiteral("Preview"), true));
+    }
+
+    // A full disk, or a file that exists but cannot be read: the settings
+    // stay as they were.
+    void failedWriteKeepsTheFile()
+    {
+        QTemporaryDir dir;
+        const TIniGT ini(TIniGT::pathIn(dir.path()));
+        ini.write(kAutoRdataGet, 20);
+        const QByteArray before = [&] {
+            QFile f(ini.path());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        safefile::setWriteBudgetForTesting(3);
+        try {
+            ini.write(kJvDataGetLastTime, QStringLiteral("2015/06/05 18:00:00"));
+            safefile::setWriteBudgetForTesting(-1);
+            QFAIL("the write did not fail");
+        } catch (const SettingsError &e) {
+            safefile::setWriteBudgetForTesting(-1);
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("ディスクの空き容量が不足しています")), e.what());
+        }
+        QFile f(ini.path());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("Quorvex.ini")}));
+
+        const TIniGT folder(dir.path()); // a folder where the file should be: exists, cannot be read
+        QVERIFY_THROWS_EXCEPTION(SettingsError, folder.write(kAutoRdataGet, 20));
+    }
+
+    void rangedIntegersReadTheDefaultOutsideTheirRange_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("reports");
+        QTest::newRow("within") << QByteArray("30") << 30 << 0;
+        QTest::newRow("lowest") << QByteArray("1") << 1 << 0;
+        QTest::newRow("highest") << QByteArray("60") << 60 << 0;
+        QTest::newRow("zero") << QByteArray("0") << 15 << 1;
+        QTest::newRow("above") << QByteArray("61") << 15 << 1;
+        QTest::newRow("negative") << QByteArray("-5") << 15 << 1;
+        QTest::newRow("near the integer limit") << QByteArray("2147483647") << 15 << 1;
+    }
+
+    void rangedIntegersReadTheDefaultOutsideTheirRange()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, value);
+        QFETCH(int, reports);
+        QTemporaryDir dir;
+        writeBytes(TIniGT::pathIn(dir.path()), "[Time]\r\nAutoRdataGet2hasso=" + stored + "\r\n");
+        TIniGT ini(TIniGT::pathIn(dir.path()));
+        QStringList reported;
+        ini.setOutOfRangeReport([&](const QString &text) { reported << text; });
+        QCOMPARE(ini.readInRange(kAutoRdataGet2hasso), value);
+        QCOMPARE(ini.readInRange(kAutoRdataGet2hasso), value); // reported once
+        QCOMPARE(reported.size(), reports);
+        if (reports)
+            QVERIFY(reported.first().contains(QStringLiteral("Time/AutoRdataGet2hasso")));
     }
 };
 

@@ -1,12 +1,14 @@
 #include "store/recordstore.h"
 #include "store/recordfile.h"
 #include "store/storeerror.h"
+#include "shell/safefile.h"
 
 #include "core/store/storetestsupport.h"
 #include "support/recordbuilder.h"
 #include "vocabulary/record.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -97,6 +99,12 @@ private Q_SLOTS:
     void applyChanges();
     void applyChangesAtMost36();
     void applyChangesNeedsBothFiles();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
+    void damagedLinesDoNotSpread_data();
+    void damagedLinesDoNotSpread();
+    void damagedRunnerSlotStaysInPlace();
+    void noMinuteStoredTwice();
 };
 
 void TestRecordStore::raceDayFileSequence()
@@ -257,6 +265,24 @@ void TestRecordStore::refusedRecords_data()
     QTest::newRow("change notice too long") << StoreCall([](RecordStore &s) {
         s.storeChange(notice("2015060544070301", "06051000", "1540").line() + " \r\n");
     });
+    // Fields the readers of the stored file rely on.
+    QTest::newRow("race post time not a clock time") << StoreCall([](RecordStore &s) {
+        s.storeRace(race("2015060544070301", "2x00").build(), true);
+    });
+    QTest::newRow("change notice post time 9999") << StoreCall([](RecordStore &s) {
+        s.storeChange(notice("2015060544070301", "06051000", "9999").build());
+    });
+    QTest::newRow("change notice announced at 25:00") << StoreCall([](RecordStore &s) {
+        s.storeChange(notice("2015060544070301", "06052500", "1540").build());
+    });
+    QTest::newRow("odds announced 06059999") << StoreCall([](RecordStore &s) {
+        s.storeOddsSnapshot(odds("O1", "9999").build(), SnapshotAdmission{"20150605", "1500", 10, 15, false});
+    });
+    QTest::newRow("odds body the readers refuse") << StoreCall([](RecordStore &s) {
+        SnapshotAdmission in{"20150605", "1500", 10, 15, false};
+        in.unreadableBody = [](QByteArrayView) { return QStringLiteral("unreadable"); };
+        s.storeOddsSnapshot(odds("O1", "1000").build(), in);
+    });
 }
 
 void TestRecordStore::refusedRecords()
@@ -265,7 +291,12 @@ void TestRecordStore::refusedRecords()
     TempBase base;
     QVERIFY(base.isValid());
     RecordStore store(base.folder());
-    QVERIFY_THROWS_EXCEPTION(StoreError, call(store));
+    try {
+        call(store);
+        QFAIL("the record was stored");
+    } catch (const StoreError &e) {
+        QVERIFY2(e.isRefusal(), qPrintable(e.message()));
+    }
     QCOMPARE(filesBelow(base.folder().base()), QStringList());
     QCOMPARE(QDir(base.folder().base()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList({QStringLiteral("CHG"), QStringLiteral("Data")}));
@@ -506,7 +537,7 @@ void TestRecordStore::applyChanges()
     std::vector<PostTimeChange> expected;
     QByteArrayList expectedLines = raceDay;
     for (int i : applied) {
-        expected.push_back({i, newTimes[i]});
+        expected.push_back({i, newTimes[i], field(raceDay[i], 12, 16).toByteArray()});
         expectedLines[i] = OverwriteAt(expectedLines[i], newTimes[i], 874);
     }
     QVERIFY(store.applyChanges(kDay) == expected);
@@ -533,7 +564,7 @@ void TestRecordStore::applyChangesAtMost36()
     RecordStore store(base.folder());
     const std::vector<PostTimeChange> changes = store.applyChanges(kDay);
     QCOMPARE(changes.size(), size_t(36));
-    QCOMPARE(changes.back(), (PostTimeChange{35, "1600"}));
+    QCOMPARE(changes.back(), (PostTimeChange{35, "1600", "2015060542070106"}));
     const std::optional<RecordFile> file = RecordFile::open(base.folder().raceDayFile(kDay), 1272);
     QVERIFY(file.has_value());
     QCOMPARE(file->count(), 40);
@@ -556,6 +587,139 @@ void TestRecordStore::applyChangesNeedsBothFiles()
                joined({notice("2015060544070301", "06051000", "1540").line()}));
     QVERIFY(store.applyChanges(kDay).empty());
     QVERIFY(!QFile::exists(base.folder().raceDayFile(kDay)));
+}
+
+void TestRecordStore::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<StoreCall>("call");
+    QTest::addColumn<QString>("file");
+    // The whole-file replace of a race-day file, and the append of a snapshot
+    // that sorts last.
+    QTest::newRow("replace") << StoreCall([](RecordStore &s) {
+        s.storeRace(race("2015060544070302").build(), true);
+    }) << QStringLiteral("Data/2015年06月05日.nvRA");
+    QTest::newRow("append") << StoreCall([](RecordStore &s) {
+        s.storeOddsSnapshot(odds("O1", "1010").build(), SnapshotAdmission{"20150605", "1100", 10, 15, false});
+    }) << QStringLiteral("Data/20150605/44070311.nvO1");
+}
+
+void TestRecordStore::fullDiskKeepsOldFile()
+{
+    QFETCH(StoreCall, call);
+    QFETCH(QString, file);
+
+    TempBase base;
+    QVERIFY(base.isValid());
+    RecordStore store(base.folder());
+    store.storeRace(race("2015060544070301").build(), true);
+    store.storeOddsSnapshot(odds("O1", "1000").build(), SnapshotAdmission{"20150605", "1100", 10, 15, false});
+    const QString path = QDir(base.folder().base()).filePath(file);
+    const QByteArray before = fileBytes(path);
+    const QStringList filesBefore = filesBelow(base.folder().base());
+
+    // Room for part of the new content only.
+    safefile::setWriteBudgetForTesting(100);
+    const auto unlimited = qScopeGuard([] { safefile::setWriteBudgetForTesting(-1); });
+    try {
+        call(store);
+        QFAIL("the write did not fail");
+    } catch (const StoreError &e) {
+        QVERIFY(!e.isRefusal());
+        QVERIFY2(e.message().contains(QStringLiteral("ディスクの空き容量が不足しています")), qPrintable(e.message()));
+        QCOMPARE(e.file(), path);
+    }
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(filesBelow(base.folder().base()), filesBefore); // no temporary file left
+
+    // Once there is room again the same write goes through.
+    safefile::setWriteBudgetForTesting(-1);
+    call(store);
+    QVERIFY(fileBytes(path).size() > before.size());
+}
+
+void TestRecordStore::damagedLinesDoNotSpread_data()
+{
+    QTest::addColumn<QByteArray>("damage"); // replaces bytes 600.. of the first line / is appended
+    QTest::addColumn<bool>("appended");
+    QTest::newRow("line feed inside a record") << QByteArray("\n") << false;
+    QTest::newRow("carriage return inside a record") << QByteArray("\r") << false;
+    QTest::newRow("noise with line ends appended") << QByteArray(300, 'x') + "\r\n" + QByteArray(477, 'y') + "\r\n"
+                                                  << true;
+}
+
+void TestRecordStore::damagedLinesDoNotSpread()
+{
+    QFETCH(QByteArray, damage);
+    QFETCH(bool, appended);
+
+    TempBase base;
+    QVERIFY(base.isValid());
+    const QByteArray first = stamped(race("2015060544070301"));
+    const QByteArray second = stamped(race("2015060544070302"));
+    QByteArray bytes = joined({first, second});
+    if (appended)
+        bytes += damage;
+    else
+        bytes.replace(600, damage.size(), damage);
+    const QString path = base.folder().raceDayFile(kDay);
+    writeBytes(path, bytes);
+
+    RecordStore store(base.folder());
+    store.storeRace(race("2015060544070303").build(), true);
+    QByteArrayList expected{second, stamped(race("2015060544070303"))};
+    if (appended)
+        expected.prepend(first);
+    QCOMPARE(fileBytes(path), joined(expected));
+    const QStringList warnings = store.takeWarnings();
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(warnings.first().contains(path));
+    // Reported once: the file is whole again.
+    store.storeRace(race("2015060544070304").build(), true);
+    QCOMPARE(store.takeWarnings(), QStringList());
+}
+
+void TestRecordStore::damagedRunnerSlotStaysInPlace()
+{
+    TempBase base;
+    QVERIFY(base.isValid());
+    RecordStore store(base.folder());
+    const auto runner = [](int horse) {
+        return RecordBuilder::runner().raceKey("2015060544070301").number(29, 2, horse);
+    };
+    store.storeRunner(runner(1).build(), true);
+    store.storeRunner(runner(3).build(), true);
+    const QString path = base.folder().runnerFile(kDay, "44");
+    QByteArray bytes = fileBytes(path);
+    bytes[555 + 100] = '\n'; // slot 1 (horse 2) damaged
+    writeBytes(path, bytes);
+
+    store.storeRunner(runner(4).build(), true);
+    const std::optional<RecordFile> file = RecordFile::open(path, 555);
+    QVERIFY(file.has_value());
+    QCOMPARE(file->count(), 216);
+    QCOMPARE(file->record(0), runner(1).build());
+    QCOMPARE(file->record(1), QByteArray(553, ' ') + "\r\n");
+    QCOMPARE(file->record(2), runner(3).build());
+    QCOMPARE(file->record(3), runner(4).build());
+    QCOMPARE(store.takeWarnings().size(), 1);
+}
+
+void TestRecordStore::noMinuteStoredTwice()
+{
+    // A collector restarted with an earlier clock sees the day's snapshots
+    // again: within T of the post an earlier minute is admitted, but never
+    // one that is already stored.
+    TempBase base;
+    QVERIFY(base.isValid());
+    RecordStore store(base.folder());
+    const SnapshotAdmission in{"20150605", "1000", 10, 15, false};
+    for (const char *hhmm : {"0950", "0952", "0955"})
+        QVERIFY(store.storeOddsSnapshot(odds("O1", hhmm).build(), in).stored());
+    QCOMPARE(store.storeOddsSnapshot(odds("O1", "0952").build(), in).outcome, SnapshotOutcome::SkippedSameMinute);
+    QCOMPARE(store.storeOddsSnapshot(odds("O1", "0950").build(), in).outcome, SnapshotOutcome::SkippedSameMinute);
+    QCOMPARE(store.storeOddsSnapshot(odds("O1", "0951").build(), in).outcome, SnapshotOutcome::Stored);
+    QCOMPARE(storedMinutes(base.folder().oddsFile("20150605", "44070311", "O1")),
+             (QByteArrayList{"0950", "0951", "0952", "0955"}));
 }
 
 QTEST_GUILESS_MAIN(TestRecordStore)

@@ -1,0 +1,185 @@
+#include "shell/safefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorvex {
+
+FileWriteError::FileWriteError(QString failure, QString file)
+    : std::runtime_error((failure + QStringLiteral(": ") + file).toStdString()),
+      m_failure(std::move(failure)), m_file(std::move(file))
+{
+}
+
+namespace safefile {
+
+namespace {
+
+std::atomic<qint64> g_budget{-1};
+
+QString failure(int error)
+{
+    return QStringLiteral("ファイルを書き込めません（%1）").arg(reason(error));
+}
+
+// write(2) until every byte is out; false with errno set on failure.
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        qint64 chunk = size;
+        const qint64 budget = g_budget.load();
+        if (budget >= 0) {
+            if (budget == 0) {
+                errno = ENOSPC;
+                return false;
+            }
+            chunk = std::min(chunk, budget);
+        }
+        const ssize_t n = ::write(fd, data, size_t(chunk));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        if (budget >= 0)
+            g_budget -= n;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool syncFolderOf(const QString &path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
+} // namespace
+
+QString reason(int error)
+{
+    switch (error) {
+    case ENOSPC: return QStringLiteral("ディスクの空き容量が不足しています");
+    case EDQUOT: return QStringLiteral("ディスクの使用量が上限に達しています");
+    case EFBIG: return QStringLiteral("ファイルが大きすぎます");
+    case EACCES:
+    case EPERM: return QStringLiteral("アクセスが拒否されました");
+    case EROFS: return QStringLiteral("読み取り専用のファイルシステムです");
+    case EIO: return QStringLiteral("入出力エラーが発生しました");
+    case ENOENT: return QStringLiteral("フォルダが見つかりません");
+    default: return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+void replace(const QString &path, QByteArrayView bytes)
+{
+    QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath()) + ".XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw FileWriteError(failure(errno), path);
+
+    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    int error = errno;
+    // close() reports errors of delayed writes on some file systems.
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    // The new file takes the old one's permissions, as an editor would keep them.
+    struct stat old {};
+    if (ok && ::stat(QFile::encodeName(path).constData(), &old) == 0)
+        ::chmod(name.constData(), old.st_mode & 07777);
+    else if (ok)
+        ::chmod(name.constData(), 0644);
+    if (ok && ::rename(name.constData(), QFile::encodeName(path).constData()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(name.constData());
+        throw FileWriteError(failure(error), path);
+    }
+    if (!syncFolderOf(path))
+        throw FileWriteError(failure(errno), path);
+}
+
+void append(const QString &path, QByteArrayView bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileWriteError(failure(errno), path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || ::lseek(fd, st.st_size, SEEK_SET) < 0) {
+        const int error = errno;
+        ::close(fd);
+        throw FileWriteError(failure(error), path);
+    }
+    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fdatasync(fd) == 0;
+    const int error = errno;
+    if (!ok) {
+        const bool cut = ::ftruncate(fd, st.st_size) == 0 && ::fdatasync(fd) == 0;
+        ::close(fd);
+        QString message = failure(error);
+        if (!cut)
+            message += QStringLiteral("（書きかけの行を削除できません: %1）").arg(reason(errno));
+        throw FileWriteError(message, path);
+    }
+    if (::close(fd) != 0)
+        throw FileWriteError(failure(errno), path);
+}
+
+bool isLeftover(const QString &fileName, const QStringList &suffixes)
+{
+    static const QRegularExpression temporary(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpressionMatch match = temporary.match(fileName);
+    if (!match.hasMatch())
+        return false;
+    const QString target = match.captured(1);
+    for (const QString &suffix : suffixes) {
+        if (target.endsWith(suffix, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+int removeLeftovers(const QString &folder, const QStringList &suffixes)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (isLeftover(name, suffixes) && QFile::remove(dir.filePath(name)))
+            ++removed;
+    }
+    return removed;
+}
+
+void setWriteBudgetForTesting(qint64 bytes)
+{
+    g_budget = bytes;
+}
+
+} // namespace safefile
+
+} // namespace quorvex

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <stdexcept>
+
+namespace quorvex {
+
+// A file that could not be written: what failed, the file and the system's
+// reason, ready to show.
+class FileWriteError final : public std::runtime_error
+{
+public:
+    FileWriteError(QString failure, QString file);
+    // "ファイルを書き込めません（ディスクの空き容量が不足しています）: <file>"
+    QString message() const { return QString::fromUtf8(what()); }
+    // The first part alone, without the file.
+    const QString &failure() const { return m_failure; }
+    const QString &file() const { return m_file; }
+
+private:
+    QString m_failure;
+    QString m_file;
+};
+
+namespace safefile {
+
+// The system's reason for a failed call, in the program's words where there
+// are some: ENOSPC is "ディスクの空き容量が不足しています".
+QString reason(int error);
+
+// Replaces the file with `bytes` so that it holds either the old or the new
+// content whatever happens: the bytes go to a new temporary file beside it
+// ("<file>.XXXXXX"), every write is checked, the data is synced, the
+// temporary file is renamed over the old one and the folder is synced. On any
+// failure the temporary file is removed, the old file stays as it was and
+// FileWriteError names the file and the reason.
+void replace(const QString &path, QByteArrayView bytes);
+
+// Adds `bytes` at the end of an existing file and syncs it. A failed append is
+// cut back to the old size; FileWriteError names the file and the reason (and
+// says so when the cut failed too, leaving a torn tail that readers ignore).
+void append(const QString &path, QByteArrayView bytes);
+
+// Whether a file name is a temporary file of replace() for a file whose name
+// ends in one of `suffixes` (compared without regard to case).
+bool isLeftover(const QString &fileName, const QStringList &suffixes);
+
+// Removes the leftover temporary files of replace() directly in `folder` for
+// files ending in `suffixes`. Only the folder's one writer may call this.
+// Returns the number removed.
+int removeLeftovers(const QString &folder, const QStringList &suffixes);
+
+// For tests: a budget of bytes that writes of this process may still put on
+// disk; a write beyond it fails with ENOSPC as on a full disk. Negative: no
+// limit (the default).
+void setWriteBudgetForTesting(qint64 bytes);
+
+} // namespace safefile
+
+} // namespace quorvex

@@ -1,0 +1,117 @@
+// One writer per base folder: a second writing process is refused at once,
+// readers are not, and a lock left by a process that died is taken over
+// together with the temporary files its interrupted saves left.
+
+#include "store/baselock.h"
+#include "store/datafolder.h"
+#include "store/storeerror.h"
+#include "support/clirun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quorvex;
+using namespace quorvex::testing;
+
+namespace {
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+} // namespace
+
+class TestCliWriters final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void secondWriterIsRefused_data();
+    void secondWriterIsRefused();
+    void readersNeedNoLock();
+    void deadHoldersLockIsTakenOver();
+};
+
+void TestCliWriters::secondWriterIsRefused_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("import") << QStringList{QStringLiteral("import")};
+    QTest::newRow("fetch odds") << QStringList{QStringLiteral("fetch"), QStringLiteral("odds"), QStringLiteral("20150605")};
+    QTest::newRow("fetch results") << QStringList{QStringLiteral("fetch"), QStringLiteral("results"), QStringLiteral("20150605")};
+    QTest::newRow("fetch changes") << QStringList{QStringLiteral("fetch"), QStringLiteral("changes"), QStringLiteral("20150605")};
+    QTest::newRow("collect") << QStringList{QStringLiteral("collect"), QStringLiteral("20150605")};
+}
+
+void TestCliWriters::secondWriterIsRefused()
+{
+    QFETCH(QStringList, command);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    DataFolder(home.path()).ensureFolders();
+    const BaseFolderLock held(home.path()); // this test process is the first writer
+
+    const CliRun run = runCli(home.path(), command);
+
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("別のプロセスが書き込み中です")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("プロセス %1 ").arg(QCoreApplication::applicationPid())), qPrintable(run.err));
+    // Refused before anything was touched: no error log, no settings file.
+    QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList({QStringLiteral("Quorvex.lock")}));
+}
+
+void TestCliWriters::readersNeedNoLock()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    DataFolder(home.path()).ensureFolders();
+    const BaseFolderLock held(home.path());
+
+    const CliRun run = runCli(home.path(), {QStringLiteral("days")});
+
+    QCOMPARE(run.status, 0);
+    QVERIFY(!run.err.contains(QStringLiteral("書き込み中")));
+}
+
+void TestCliWriters::deadHoldersLockIsTakenOver()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const DataFolder folder(home.path());
+    folder.ensureFolders();
+    // A writer that was killed: its lock file names a process that is gone.
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    QVERIFY(gone.waitForFinished());
+    {
+        QFile lock(BaseFolderLock::lockPath(home.path()));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(gone.processId() > 0 ? gone.processId() : 999999) + "\nquorvex-cli\n"
+                   + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    // And its interrupted saves.
+    QVERIFY(QDir().mkpath(folder.raceDayFolder("20150605")));
+    const QStringList leftovers = {folder.raceDayFile(QStringLiteral("2015年06月05日")) + QStringLiteral(".aB3dE9"),
+                                   folder.oddsFile("20150605", "44070311", "O6") + QStringLiteral(".Zz0912"),
+                                   folder.changeFile(QStringLiteral("2015年06月05日")) + QStringLiteral(".q1w2e3"),
+                                   home.filePath(QStringLiteral("Quorvex.ini.AAAAAA"))};
+    const QString unrelated = folder.dataDir() + QStringLiteral("/notes.txt.abcdef");
+    for (const QString &path : leftovers + QStringList{unrelated})
+        touch(path);
+
+    const CliRun run = runCli(home.path(), {QStringLiteral("fetch"), QStringLiteral("changes"), QStringLiteral("20150605")});
+
+    QVERIFY2(!run.err.contains(QStringLiteral("書き込み中")), qPrintable(run.err));
+    for (const QString &path : leftovers)
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+    QVERIFY(QFile::exists(unrelated));
+}
+
+QTEST_GUILESS_MAIN(TestCliWriters)
+#include "tst_cli_writers.moc"
