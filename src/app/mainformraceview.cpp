@@ -17,7 +17,7 @@
 #include "raceview/raceview.h"
 #include "shell/clock.h"
 #include "tablemodel.h"
-#include "tjikeform.h"
+#include "timeseries/tjikeform.h"
 #include "vocabulary/record.h"
 
 #include <QAction>
@@ -169,7 +169,7 @@ void TMainForm::DateComboChange()
     m_pageControl1->hide();
     setItems(m_datList, {});
     if (m_windows.jike)
-        m_windows.jike->setRaceItems({});
+        m_windows.jike->clearRaceItems();
     Q_EMIT dayLoading();
 
     Notice notice;
@@ -267,9 +267,7 @@ void TMainForm::ShowMainBtnClick()
     }
     if (!m_windows.jike)
         return;
-    m_windows.jike->raceList()->setCurrentRow(m_datList->currentRow());
-    m_windows.jike->show();
-    m_windows.jike->raise();
+    m_windows.jike->showRace(m_datList->currentRow());
 }
 
 void TMainForm::HrReadBtnClick()
@@ -308,11 +306,8 @@ void TMainForm::renderView()
     QStringList shown;
     for (int i = 0; i < m_datList->count(); ++i)
         shown << m_datList->item(i)->text();
-    if (shown != races) {
+    if (shown != races)
         setItems(m_datList, races);
-        if (m_windows.jike)
-            m_windows.jike->setRaceItems(races);
-    }
     if (m_view->isDayLoaded()) {
         const RaceHeader &header = m_view->header();
         m_seiRecLabel->setText(header.seiRec);

@@ -43,10 +43,14 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tfirsttimeform.h
   ${CMAKE_CURRENT_LIST_DIR}/tgetdataform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tgetdataform.h
-  ${CMAKE_CURRENT_LIST_DIR}/tjikeform.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tjikeform.h
   ${CMAKE_CURRENT_LIST_DIR}/tmainform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tmainform.h
+  ${CMAKE_CURRENT_LIST_DIR}/timeseries/bettypepage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/timeseries/bettypepage.h
+  ${CMAKE_CURRENT_LIST_DIR}/timeseries/timeserieschart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/timeseries/timeserieschart.h
+  ${CMAKE_CURRENT_LIST_DIR}/timeseries/tjikeform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/timeseries/tjikeform.h
 )
 target_include_directories(quorvex-app PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(quorvex-app PUBLIC quorvex-print quorvex-core Qt6::Widgets Qt6::Charts Qt6::PrintSupport)
@@ -69,13 +73,14 @@ target_link_libraries(quorvex-guide PRIVATE Qt6::Gui)
 
 set(QUORVEX_GUIDE_DIR ${PROJECT_SOURCE_DIR}/docs/guide)
 file(GLOB QUORVEX_GUIDE_FILES CONFIGURE_DEPENDS ${QUORVEX_GUIDE_DIR}/*)
-list(APPEND QUORVEX_GUIDE_FILES ${PROJECT_SOURCE_DIR}/docs/screenshot.png)
+list(APPEND QUORVEX_GUIDE_FILES ${PROJECT_SOURCE_DIR}/docs/screenshot.png ${PROJECT_SOURCE_DIR}/docs/timeseries.png)
 add_custom_command(
   OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/Quorvex.pdf
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
           $<TARGET_FILE:quorvex-guide> ${QUORVEX_GUIDE_DIR}/guide.html ${CMAKE_CURRENT_BINARY_DIR}/Quorvex.pdf
           screenshot.png=${PROJECT_SOURCE_DIR}/docs/screenshot.png
           print-page.png=${QUORVEX_GUIDE_DIR}/print-page.png
+          timeseries.png=${PROJECT_SOURCE_DIR}/docs/timeseries.png
           anomaly.png=${QUORVEX_GUIDE_DIR}/anomaly.png
   DEPENDS quorvex-guide ${QUORVEX_GUIDE_FILES}
   COMMENT "Writing the user manual Quorvex.pdf"

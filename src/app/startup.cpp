@@ -5,7 +5,7 @@
 #include "print/tallprintform.h"
 #include "tfirsttimeform.h"
 #include "tgetdataform.h"
-#include "tjikeform.h"
+#include "timeseries/tjikeform.h"
 #include "tmainform.h"
 
 #include "prompter.h"
@@ -167,9 +167,10 @@ ProgramWindows::ProgramWindows(const AppEnvironment &env)
     TMainForm *main = m_main.get();
     m_firstTime = new TFirstTimeForm(TIniGT::pathIn(env.baseFolder),
                                      main->command(QStringLiteral("OzKankakuBtn")), *env.prompter, main);
-    m_jike = new TJikeForm(main);
+    m_jike = new TJikeForm(main->raceView(), *env.prompter, main);
     m_allPrint = new TAllPrintForm(main->raceView(), env, main);
     m_fetchTimers = new FetchTimers(*main);
+    m_fetchTimers->setBusyQuery([jike = m_jike] { return jike->busy(); });
     m_getData = new TGetDataForm(env, m_fetchTimers->cancelFlag(), main);
     m_about = new TAboutBox(main);
     main->setSecondaryWindows({m_firstTime, m_jike, m_allPrint, m_getData, m_about});

@@ -58,6 +58,8 @@ QList<Command> acquireCommands();
 QList<Command> modelCommands();
 // The race card print-out: print DAY RACE --pdf FILE.
 QList<Command> printCommands();
+// The time-series window: show timeseries, copy, show tschart.
+QList<Command> timeSeriesCommands();
 // The grids of the main window by control name: show grid.
 QList<Command> gridCommands();
 // The analyses' labels and charts: show labels, show chart.

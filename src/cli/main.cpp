@@ -29,6 +29,7 @@ QList<Command> allCommands()
     commands += acquireCommands();
     commands += modelCommands();
     commands += printCommands();
+    commands += timeSeriesCommands();
     commands += gridCommands();
     commands += analysisCommands();
     return commands;

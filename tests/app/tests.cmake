@@ -3,6 +3,7 @@ quorvex_add_test(tst_firsttimeform SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_firstti
 quorvex_add_test(tst_racewindow SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_racewindow.cpp LIBS quorvex-app)
 quorvex_add_test(tst_startup SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startup.cpp LIBS quorvex-app)
 quorvex_add_test(tst_acquisitionwindows SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_acquisitionwindows.cpp LIBS quorvex-app)
+quorvex_add_test(tst_jikeform SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_jikeform.cpp LIBS quorvex-app)
 quorvex_add_test(tst_analysispages SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_analysispages.cpp LIBS quorvex-app)
 quorvex_add_test(tst_printform SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_printform.cpp LIBS quorvex-app)
 quorvex_add_test(tst_anomalytab SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_anomalytab.cpp LIBS quorvex-app)
