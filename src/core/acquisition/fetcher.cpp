@@ -125,8 +125,13 @@ bool Fetcher::fetchOdds(const QByteArrayList &entries)
         if (!ok)
             break;
     }
-    if (refreshShown)
-        m_day.refreshShownRace();
+    if (refreshShown) {
+        // Nobody is at the window to answer a box: a refused default time
+        // goes to the status text.
+        const QString refusal = m_day.refreshShownRace();
+        if (!refusal.isEmpty())
+            setStatus(refusal);
+    }
     return ok;
 }
 
@@ -375,6 +380,12 @@ void Fetcher::setStatus(const QString &text)
 {
     m_status = text;
     m_sink.status(text);
+}
+
+void Fetcher::logStatus(const QString &text)
+{
+    setStatus(text);
+    logError(false);
 }
 
 void Fetcher::logError(bool stop)

@@ -127,20 +127,21 @@ public:
     int latestOffset() const { return m_latestOffset; }
     // Item painted as latest (n - 1 - LatestOffset), -1 when none.
     int latestItem() const;
-    // The item chosen in the snapshot list (-1 when none); after a refused
-    // click it is the refused item, while the selected side stays as it was.
+    // The item chosen in the snapshot list (-1 when none): always the item
+    // whose values the selected side holds. A refused click leaves it, and
+    // the selected side, as they were.
     int selectedItem() const { return m_selectedItem; }
-    // "hh:mm" of the latest win/place record of the last race loaded.
+    // "hh:mm" of the latest win/place record of the race shown; empty when
+    // the race has none.
     const QString &latestTime() const { return m_latestTime; }
     BgrColor snapshotItemColor(int item) const;
     // A click on snapshot item `item`: loads the selected side, or refuses a
     // time after the latest time with "最新時刻より後の時刻を選択することはできません。"
     // (nothing is recomputed).
     Notice ApplySelectedTime(int item);
-    // Race card column 11 (3連単) is shown only when the trifecta is not
-    // ignored and the race has a stored trifecta file; fixed at each time
-    // selection.
-    bool trifectaColumnVisible() const { return m_trifectaVisible; }
+    // Race card column 11 (3連単) of the race shown: visible exactly when the
+    // trifecta is not ignored and the race has a stored trifecta file.
+    bool trifectaColumnVisible() const;
 
     // --- the race table ------------------------------------------------------
     const RaceTable &table() const { return *m_table; }
@@ -151,7 +152,8 @@ public:
     QByteArray postTime(int index) const;
 
     // --- operations of the fetches -------------------------------------------
-    // Reloads the latest side of race slot `index` from its files.
+    // Reloads the latest side of race slot `index` from its files; for the
+    // race shown, new snapshots join its list too.
     void reloadLatest(int index);
     // Selects the race shown again (new snapshots appear in its list).
     Notice refreshShownRace();
@@ -179,6 +181,7 @@ private:
     void loadLatest(int target);
     void loadSelected(int target, const QByteArray &hhmm);
     void buildSnapshotList();
+    void clearSelectedSide(int index);
     void buildHeader(int index);
     void buildFixedCard(int index);
     Notice chooseDefaultTime();
@@ -201,7 +204,6 @@ private:
     int m_latestOffset = 0;
     int m_selectedItem = -1;
     QString m_latestTime;
-    bool m_trifectaVisible = false;
 };
 
 } // namespace quorvex

@@ -173,6 +173,7 @@ public:
 
     QList<int> reloaded;
     int refreshes = 0;
+    QString refreshRefusal; // what refreshShownRace reports
     int resultReloads = 0;
     QList<QPair<int, QByteArray>> postTimes;
 
@@ -182,7 +183,11 @@ public:
     bool hasProvisionalCard() const override { return provisional; }
     bool busy() const override { return computing; }
     void reloadLatest(int raceIndex) override { reloaded << raceIndex; }
-    void refreshShownRace() override { ++refreshes; }
+    QString refreshShownRace() override
+    {
+        ++refreshes;
+        return refreshRefusal;
+    }
     void reloadResults() override { ++resultReloads; }
     void applyPostTime(int raceIndex, const QByteArray &hhmm) override
     {
