@@ -169,9 +169,8 @@ void FetchScheduler::second(const QDateTime &at, const QDateTime &until, Skipped
     }
     if (m_hourlyNext.isValid() && at >= m_hourlyNext) {
         m_hourlyNext = at.addSecs(kHourlyInterval.count());
-        if (m_hourlyNext <= until)
-            ++skipped.hourly;
-        else
+        // The re-arm fetches nothing itself: passed over, it is not counted.
+        if (m_hourlyNext > until)
             hourlyTick(at);
     }
 }

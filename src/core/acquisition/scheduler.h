@@ -70,13 +70,12 @@ public:
     bool changeTimerEnabled() const { return m_changeNext.isValid(); }
 
 private:
-    // Skipped moments of each timer during one tick.
+    // Fetch moments passed over during one tick, by timer.
     struct Skipped
     {
         int odds = 0;
         int results = 0;
         int changes = 0;
-        int hourly = 0;
     };
     void second(const QDateTime &at, const QDateTime &until, Skipped &skipped);
     QDateTime nextOddsSecond(const QDateTime &after) const;

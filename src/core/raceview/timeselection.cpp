@@ -136,6 +136,8 @@ void RaceView::reloadLatest(int index)
         buildSnapshotList();
         if (!chosen.isEmpty())
             m_selectedItem = int(m_snapshots.indexOf(chosen));
+        if (m_selectedItem < 0)
+            clearSelectedSide(index);
     }
     Q_EMIT changed();
 }
