@@ -54,6 +54,8 @@ QList<Command> raceViewCommands();
 QList<Command> acquireCommands();
 // The odds model views: show racecard, show model, show extremes.
 QList<Command> modelCommands();
+// The grids of the main window by control name: show grid.
+QList<Command> gridCommands();
 
 // --- helpers shared by the commands --------------------------------------
 

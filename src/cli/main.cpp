@@ -25,6 +25,7 @@ QList<Command> allCommands()
     commands += raceViewCommands();
     commands += acquireCommands();
     commands += modelCommands();
+    commands += gridCommands();
     return commands;
 }
 

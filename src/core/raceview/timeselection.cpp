@@ -299,6 +299,7 @@ Notice RaceView::ApplySelectedTime(int item)
     const QByteArray hhmm = chosen.left(2).toLatin1() + chosen.mid(3, 2).toLatin1();
     loadSelected(m_currentRace, hhmm);
     m_selectedItem = item;
+    ++m_timeSelections;
     Q_EMIT changed();
     return {};
 }
