@@ -15,6 +15,16 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/mainformraceview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pages/anomalypage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pages/anomalypage.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/changepage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/changepage.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/chartpage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/chartpage.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/gappage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/gappage.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/gridview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/gridview.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/simulationpage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/simulationpage.h
   ${CMAKE_CURRENT_LIST_DIR}/prompter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/prompter.h
   ${CMAKE_CURRENT_LIST_DIR}/racecardview.cpp
@@ -39,7 +49,7 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tmainform.h
 )
 target_include_directories(quorvex-app PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(quorvex-app PUBLIC quorvex-core Qt6::Widgets Qt6::PrintSupport)
+target_link_libraries(quorvex-app PUBLIC quorvex-core Qt6::Widgets Qt6::Charts Qt6::PrintSupport)
 
 qt_add_executable(quorvex ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(quorvex PRIVATE quorvex-app)

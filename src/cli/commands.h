@@ -56,6 +56,8 @@ QList<Command> acquireCommands();
 QList<Command> modelCommands();
 // The grids of the main window by control name: show grid.
 QList<Command> gridCommands();
+// The analyses' labels and charts: show labels, show chart.
+QList<Command> analysisCommands();
 
 // --- helpers shared by the commands --------------------------------------
 

@@ -26,6 +26,7 @@ QList<Command> allCommands()
     commands += acquireCommands();
     commands += modelCommands();
     commands += gridCommands();
+    commands += analysisCommands();
     return commands;
 }
 

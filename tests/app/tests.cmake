@@ -3,4 +3,5 @@ quorvex_add_test(tst_firsttimeform SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_firstti
 quorvex_add_test(tst_racewindow SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_racewindow.cpp LIBS quorvex-app)
 quorvex_add_test(tst_startup SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startup.cpp LIBS quorvex-app)
 quorvex_add_test(tst_acquisitionwindows SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_acquisitionwindows.cpp LIBS quorvex-app)
+quorvex_add_test(tst_analysispages SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_analysispages.cpp LIBS quorvex-app)
 quorvex_add_test(tst_anomalytab SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_anomalytab.cpp LIBS quorvex-app)
