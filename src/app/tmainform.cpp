@@ -320,13 +320,38 @@ void TMainForm::DataGetBtnClick()
 {
     if (!m_windows.getData)
         return;
+    // Where the user was: the day, the race and the chosen time.
+    const QString day = m_view->isDayLoaded() ? m_view->dayName() : QString();
+    const int race = m_view->currentRace();
+    const QByteArray raceKey = race >= 0 ? m_view->raceKey(race) : QByteArray();
+    const int item = m_view->selectedItem();
+    const QString time = item >= 0 ? m_view->snapshotList().value(item) : QString();
+
     m_windows.getData->exec();
-    // Closing the import window shows the race days as they are now, and no
-    // race until a day is chosen again. Rebuilding the day list repaints the
-    // views, so the race list and the page area are emptied after it.
+    // Closing the import window shows the race days as they are now. The day
+    // shown is loaded again (the import may have changed it) with the same
+    // race and time; a day no longer listed leaves no race shown.
     MakeDataListBtnClick();
-    m_datList->clear();
-    m_pageControl1->hide();
+    const int dayIndex = day.isEmpty() ? -1 : m_dateCombo->findText(day);
+    if (dayIndex < 0) {
+        m_datList->clear();
+        m_pageControl1->hide();
+        return;
+    }
+    m_dateCombo->setCurrentIndex(dayIndex);
+    DateComboChange();
+    for (int i = 0; i < m_view->raceList().size(); ++i) {
+        if (!raceKey.isEmpty() && m_view->raceKey(i) == raceKey) {
+            if (i != m_view->currentRace())
+                DatListClick(i);
+            break;
+        }
+    }
+    if (m_view->currentRace() >= 0 && !raceKey.isEmpty() && m_view->raceKey(m_view->currentRace()) == raceKey) {
+        const int again = int(m_view->snapshotList().indexOf(time));
+        if (again >= 0 && again != m_view->selectedItem())
+            JikokuListClick(again);
+    }
 }
 
 } // namespace quorvex::app

@@ -75,7 +75,7 @@ private Q_SLOTS:
     void timersFetchTheDay();
     void oddsCheckRefusals_data();
     void oddsCheckRefusals();
-    void closingTheImportWindowListsTheDaysAgain();
+    void closingTheImportWindowKeepsThePlace();
 };
 
 void TstAcquisitionWindows::importWindow()
@@ -247,20 +247,34 @@ void TstAcquisitionWindows::oddsCheckRefusals()
     QCOMPARE(f.link.count(QStringLiteral("NVRTOpen 0B30")), 0);
 }
 
-void TstAcquisitionWindows::closingTheImportWindowListsTheDaysAgain()
+// Closing the import window lists the days again and comes back to the day,
+// race and time the user was looking at.
+void TstAcquisitionWindows::closingTheImportWindowKeepsThePlace()
 {
     Fixture f;
     QList<QByteArray> races;
     QList<QByteArray> runners;
     f.day.addRace(races, runners, "44", 1, "1000", 3);
+    f.day.addRace(races, runners, "44", 2, "1030", 3);
     f.day.writeRaceDay(races);
     f.day.writeRunners("44", runners);
+    f.day.writeOdds("44", 2, "O1",
+                    {f.day.odds("O1", "44", 2, "0900").build(), f.day.odds("O1", "44", 2, "0905").build(),
+                     f.day.odds("O1", "44", 2, "0910").build()});
     ProgramWindows windows(f.env());
-    auto *combo = child<QComboBox>(windows.mainForm(), "DateCombo");
+    TMainForm *form = windows.mainForm();
+    auto *combo = child<QComboBox>(form, "DateCombo");
+    auto *raceList = child<QListWidget>(form, "DatList");
     QCOMPARE(combo->count(), 1);
     combo->setCurrentIndex(0);
     Q_EMIT combo->activated(0);
-    QVERIFY(!child<QWidget>(windows.mainForm(), "PageControl1")->isHidden());
+    Q_EMIT raceList->itemClicked(raceList->item(1));
+    QCOMPARE(form->raceView().currentRace(), 1);
+    QCOMPARE(form->raceView().selectedItem(), 2); // 09:10, nearest to 09:40
+    auto *times = child<QListWidget>(form, "JikokuList");
+    Q_EMIT times->itemClicked(times->item(0));
+    QCOMPARE(form->raceView().selectedItem(), 0);
+    f.prompter.take();
 
     // While the window is open an import stores another day; then it is closed.
     const FixtureDay imported(f.home.path(), "20150606");
@@ -269,12 +283,18 @@ void TstAcquisitionWindows::closingTheImportWindowListsTheDaysAgain()
         imported.writeRaceDay({imported.race("44", 1, "1000", 3).build()});
         windows.getDataForm()->reject();
     });
-    QTest::mouseClick(child<QPushButton>(windows.mainForm(), "DataGetBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, "DataGetBtn"), Qt::LeftButton);
 
     QCOMPARE(combo->count(), 2);
-    QCOMPARE(combo->currentIndex(), -1);
-    QCOMPARE(child<QListWidget>(windows.mainForm(), "DatList")->count(), 0);
-    QVERIFY(child<QWidget>(windows.mainForm(), "PageControl1")->isHidden());
+    QCOMPARE(combo->currentText(), f.day.dayName());
+    QCOMPARE(raceList->count(), 2);
+    QCOMPARE(raceList->currentRow(), 1);
+    QCOMPARE(form->raceView().currentRace(), 1);
+    QCOMPARE(form->raceView().selectedItem(), 0);
+    QCOMPARE(form->raceView().slot(1).selected.selectedTime, QByteArray("0900"));
+    QCOMPARE(times->currentRow(), 0);
+    QVERIFY(!child<QWidget>(form, "PageControl1")->isHidden());
+    QVERIFY(f.prompter.take().isEmpty());
 }
 
 QTEST_MAIN(TstAcquisitionWindows)

@@ -97,6 +97,17 @@ void RaceView::buildSnapshotList()
     }
 }
 
+void RaceView::clearSelectedSide(int index)
+{
+    RaceSlot &slot = (*m_table)[index];
+    OddsRecords blank;
+    for (int k = 0; k < kOddsKindCount; ++k)
+        blank[k] = QByteArray(recordSizeOf(oddsKindName(k)), ' ');
+    slot.selectedOdds = blank;
+    slot.selected = OddsSide{};
+    slot.extremes = RaceExtremes{};
+}
+
 int RaceView::latestItem() const
 {
     const int n = int(m_snapshots.size());
@@ -125,6 +136,17 @@ void RaceView::reloadLatest(int index)
     if (index < 0 || index >= m_racesLoaded)
         return;
     loadLatest(index);
+    if (index == m_currentRace) {
+        // The new snapshots join the list at once, so that the list, its
+        // latest item and the latest time caption agree; the chosen item
+        // stays chosen.
+        const QString chosen = m_selectedItem >= 0 ? m_snapshots.value(m_selectedItem) : QString();
+        buildSnapshotList();
+        if (!chosen.isEmpty())
+            m_selectedItem = int(m_snapshots.indexOf(chosen));
+        if (m_selectedItem < 0)
+            clearSelectedSide(index);
+    }
     Q_EMIT changed();
 }
 
@@ -163,7 +185,7 @@ void RaceView::loadLatest(int target)
                 in.recordNumbers[k] = r;
             }
         }
-        if (k == 0)
+        if (k == 0 && !isBlank(field(in.records[0], 32, 4)))
             latestTime = hhColonMm(in.records[0]);
     }
 
@@ -172,8 +194,12 @@ void RaceView::loadLatest(int target)
     slot.latestOdds = in.records;
     slot.latest = side;
     slot.extremes = RaceExtremes{};
-    m_latestOffset = offset;
-    m_latestTime = latestTime;
+    // The caption and the latest item are those of the race shown: a fetch
+    // reloads the latest side of every race it fetched.
+    if (target == m_currentRace) {
+        m_latestOffset = offset;
+        m_latestTime = latestTime;
+    }
 }
 
 void RaceView::loadSelected(int target, const QByteArray &hhmm)
@@ -272,20 +298,26 @@ Notice RaceView::ApplySelectedTime(int item)
 {
     if (m_currentRace < 0 || item < 0 || item >= m_snapshots.size())
         return {};
-    m_selectedItem = item;
     const QString &chosen = m_snapshots[item];
-    if (chosen > m_latestTime) {
+    if (m_latestTime.isEmpty() || chosen > m_latestTime) {
+        // The chosen item stays where the selected values come from.
         Q_EMIT changed();
         return {QStringLiteral("最新時刻より後の時刻を選択することはできません。")};
     }
     const QByteArray hhmm = chosen.left(2).toLatin1() + chosen.mid(3, 2).toLatin1();
     loadSelected(m_currentRace, hhmm);
+    m_selectedItem = item;
     ++m_timeSelections;
-    const QString trifectaFile = oddsPath(m_currentRace, kTrifecta);
-    m_trifectaVisible = !settings().read(kIgnoreTrifecta) && !trifectaFile.isEmpty()
-                        && QFileInfo::exists(trifectaFile);
     Q_EMIT changed();
     return {};
+}
+
+bool RaceView::trifectaColumnVisible() const
+{
+    if (m_currentRace < 0 || settings().read(kIgnoreTrifecta))
+        return false;
+    const QString trifectaFile = oddsPath(m_currentRace, kTrifecta);
+    return !trifectaFile.isEmpty() && QFileInfo::exists(trifectaFile);
 }
 
 } // namespace quorvex
