@@ -5,6 +5,9 @@
 
 #include "fonts.h"
 #include "kekkapage.h"
+#include "pages/anomalypage.h"
+#include "shell/tinigt.h"
+#include "tablemenu.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -202,8 +205,10 @@ void TMainForm::buildLayout()
     m_stringGrid6->horizontalHeader()->hide();
     m_stringGrid6->setFont(gothicPixelFont(13));
     cv->addWidget(m_stringGrid6);
+    installTableMenu(m_stringGrid6, *m_env.prompter);
     m_pageControl1->addTab(cardPage, QStringLiteral("出馬表"));
-    m_pageControl1->addTab(named(new QWidget, "IjoTab"), QStringLiteral("異常ｵｯｽﾞ発見"));
+    m_anomalyPage = new AnomalyPage(TIniGT::pathIn(m_env.baseFolder), *m_env.prompter);
+    m_pageControl1->addTab(m_anomalyPage, QStringLiteral("異常ｵｯｽﾞ発見"));
     m_pageControl1->addTab(named(new QWidget, "DansoTab"), QStringLiteral("断層発見"));
     m_pageControl1->addTab(named(new QWidget, "HendoTab"), QStringLiteral("ｵｯｽﾞ変動表"));
     m_pageControl1->addTab(named(new QWidget, "SimTab"), QStringLiteral("ｵｯｽﾞｼﾐｭﾚｰｼｮﾝ"));

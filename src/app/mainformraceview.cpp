@@ -4,16 +4,16 @@
 
 #include "tmainform.h"
 
-#include "kekkapage.h"
-#include "racecardview.h"
-#include "tablemodel.h"
-#include "tjikeform.h"
-
 #include "acquisition/schedule.h"
+#include "kekkapage.h"
+#include "pages/anomalypage.h"
 #include "presentation/racecard.h"
+#include "racecardview.h"
 #include "raceview/payouts.h"
 #include "raceview/raceview.h"
 #include "shell/clock.h"
+#include "tablemodel.h"
+#include "tjikeform.h"
 #include "vocabulary/record.h"
 
 #include <QAction>
@@ -317,9 +317,11 @@ void TMainForm::renderView()
     const int race = m_view->currentRace();
     if (race < 0 || race >= races.size()) {
         m_cardModel->clear();
+        m_anomalyPage->showRace(*m_view);
         return;
     }
     renderRace(race);
+    m_anomalyPage->showRace(*m_view);
 }
 
 void TMainForm::renderRace(int index)

@@ -23,6 +23,8 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/mainformraceview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manualviewer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manualviewer.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/anomalypage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/anomalypage.h
   ${CMAKE_CURRENT_LIST_DIR}/prompter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/prompter.h
   ${CMAKE_CURRENT_LIST_DIR}/racecardview.cpp
@@ -31,6 +33,8 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/servicelink.h
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup.h
+  ${CMAKE_CURRENT_LIST_DIR}/tablemenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tablemenu.h
   ${CMAKE_CURRENT_LIST_DIR}/tablemodel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tablemodel.h
   ${CMAKE_CURRENT_LIST_DIR}/taboutbox.cpp
@@ -66,6 +70,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
           $<TARGET_FILE:quorvex-guide> ${QUORVEX_GUIDE_DIR}/guide.html ${CMAKE_CURRENT_BINARY_DIR}/Quorvex.pdf
           screenshot.png=${PROJECT_SOURCE_DIR}/docs/screenshot.png
+          anomaly.png=${QUORVEX_GUIDE_DIR}/anomaly.png
   DEPENDS quorvex-guide ${QUORVEX_GUIDE_FILES}
   COMMENT "Writing the user manual Quorvex.pdf"
   VERBATIM)

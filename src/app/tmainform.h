@@ -28,6 +28,7 @@ class TIniGT;
 
 namespace quorvex::app {
 
+class AnomalyPage;
 class KekkaPage;
 class RaceCardModel;
 class TAboutBox;
@@ -163,6 +164,7 @@ private:
     QWidget *m_pageControl3 = nullptr;
     QTableView *m_stringGrid6 = nullptr;
     KekkaPage *m_kekkaPage = nullptr;
+    AnomalyPage *m_anomalyPage = nullptr;
 
     QTimer *m_countdownTimer = nullptr;
     QHash<QString, QAction *> m_commands;

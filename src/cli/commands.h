@@ -66,6 +66,8 @@ QList<Command> acquireCommands();
 QList<Command> modelCommands();
 // The error log: log [--lines N].
 QList<Command> logCommands();
+// The grids of the main window by control name: show grid.
+QList<Command> gridCommands();
 
 // --- helpers shared by the commands --------------------------------------
 

@@ -28,6 +28,7 @@ QList<Command> allCommands()
     commands += acquireCommands();
     commands += modelCommands();
     commands += logCommands();
+    commands += gridCommands();
     return commands;
 }
 

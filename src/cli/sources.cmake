@@ -6,5 +6,7 @@ add_executable(quorvex-cli
   ${CMAKE_CURRENT_LIST_DIR}/main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/show_raceview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/show_model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/show_grid.h
+  ${CMAKE_CURRENT_LIST_DIR}/show_grid.cpp
 )
 target_link_libraries(quorvex-cli PRIVATE quorvex-core)

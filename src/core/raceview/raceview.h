@@ -137,6 +137,9 @@ public:
     // time after the latest time with "最新時刻より後の時刻を選択することはできません。"
     // (nothing is recomputed).
     Notice ApplySelectedTime(int item);
+    // Counts the times applied (not the refused ones) since the view was
+    // made: the views that rerun on each time selection compare it.
+    quint64 timeSelections() const { return m_timeSelections; }
     // Race card column 11 (3連単) is shown only when the trifecta is not
     // ignored and the race has a stored trifecta file; fixed at each time
     // selection.
@@ -149,6 +152,9 @@ public:
     QByteArray raceKey(int index) const;
     QByteArray raceKey4(int index) const;
     QByteArray postTime(int index) const;
+    // The win/place odds file of race slot `index` (the analyses and the
+    // time series read it); empty when the race key names no file.
+    QString winPlaceFile(int index) const { return oddsPath(index, 0); }
 
     // --- operations of the fetches -------------------------------------------
     // Reloads the latest side of race slot `index` from its files.
@@ -202,6 +208,7 @@ private:
     int m_selectedItem = -1;
     QString m_latestTime;
     bool m_trifectaVisible = false;
+    quint64 m_timeSelections = 0;
 };
 
 } // namespace quorvex

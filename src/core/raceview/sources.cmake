@@ -11,4 +11,6 @@ target_sources(quorvex-core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/raceview.h
   ${CMAKE_CURRENT_LIST_DIR}/raceview_p.h
   ${CMAKE_CURRENT_LIST_DIR}/timeselection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/winplaceseries.h
+  ${CMAKE_CURRENT_LIST_DIR}/winplaceseries.cpp
 )

@@ -272,6 +272,7 @@ Notice RaceView::ApplySelectedTime(int item)
     }
     const QByteArray hhmm = chosen.left(2).toLatin1() + chosen.mid(3, 2).toLatin1();
     loadSelected(m_currentRace, hhmm);
+    ++m_timeSelections;
     const QString trifectaFile = oddsPath(m_currentRace, kTrifecta);
     m_trifectaVisible = !settings().read(kIgnoreTrifecta) && !trifectaFile.isEmpty()
                         && QFileInfo::exists(trifectaFile);

@@ -1,0 +1,370 @@
+// The two anomaly searches over composed snapshots: which snapshot becomes a
+// row, the texts and colours of the rows, the unmoved lists and the summary
+// lines; and the reading of the win/place records they share.
+
+#include "analytics/timedifference.h"
+#include "analytics/winplacedivergence.h"
+#include "support/fixtureday.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quorvex;
+using namespace quorvex::testing;
+
+namespace {
+
+// A race of n runners at the selected time 15:00: every horse at win 10.0
+// (rank h) and place 2.0 (rank h) unless a test changes it.
+AnomalyRace raceOf(int n)
+{
+    AnomalyRace r;
+    r.runners = n;
+    r.selectedTime = "1500";
+    for (int h = 1; h <= n; ++h) {
+        r.winOdds[size_t(h - 1)] = 10.0;
+        r.placeOdds[size_t(h - 1)] = 2.0;
+        r.winRank[size_t(h - 1)] = h;
+        r.placeRank[size_t(h - 1)] = h;
+    }
+    return r;
+}
+
+// A snapshot at hhmm repeating the race's selected values.
+WinPlaceSnapshot snapshotOf(const AnomalyRace &race, const char *hhmm)
+{
+    WinPlaceSnapshot s;
+    s.hhmm = hhmm;
+    for (int i = 0; i < race.runners; ++i) {
+        s.horses[size_t(i)] = {race.winOdds[size_t(i)], race.winRank[size_t(i)], race.placeOdds[size_t(i)],
+                               race.placeOdds[size_t(i)] * 1.5, race.placeRank[size_t(i)]};
+    }
+    return s;
+}
+
+QStringList texts(const QList<Cell> &row)
+{
+    QStringList out;
+    for (const Cell &c : row)
+        out << c.text;
+    return out;
+}
+
+// Data rows of a grid table (row 0 is the heading), as text lines.
+QStringList dataRows(const Table &grid)
+{
+    QStringList out;
+    for (qsizetype r = 1; r < grid.rows.size(); ++r)
+        out << texts(grid.rows[r]).join(QLatin1Char('|'));
+    return out;
+}
+
+bool isEmptyGrid(const Table &grid)
+{
+    return grid.rows.size() == 2 && texts(grid.rows[1]).join(QString()).isEmpty();
+}
+
+QString style(const Cell &c)
+{
+    const auto hex = [](const std::optional<BgrColor> &v) {
+        return v ? QString::number(*v, 16).toUpper() : QStringLiteral("-");
+    };
+    return hex(c.background) + QLatin1Char('/') + hex(c.foreground);
+}
+
+} // namespace
+
+class TestAnomaly final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Horse 1 at 4.0 for win and place; one snapshot at 15:10 moves it to
+    // `odds` on the side tested. Win lists a ratio of exactly the threshold,
+    // place only above it.
+    void changeRateThreshold_data()
+    {
+        QTest::addColumn<bool>("place");
+        QTest::addColumn<double>("odds");
+        QTest::addColumn<QString>("row");
+        const QString win8 = QStringLiteral(" 1|15:00|  4.0| 1|15:10|  8.0| 1|  2.0||");
+        QTest::newRow("win doubles") << false << 8.0 << win8;
+        QTest::newRow("win halves") << false << 2.0 << QStringLiteral(" 1|15:00|  4.0| 1|15:10|  2.0| 1|  0.5||");
+        QTest::newRow("win just below") << false << 7.9 << QString();
+        QTest::newRow("place doubles") << true << 8.0 << QString();
+        QTest::newRow("place halves") << true << 2.0 << QString();
+        QTest::newRow("place above") << true << 8.1
+                                     << QStringLiteral(" 1|15:00|  4.0| 1|15:10|  8.1| 1|  2.0||");
+    }
+    void changeRateThreshold()
+    {
+        QFETCH(bool, place);
+        QFETCH(double, odds);
+        QFETCH(QString, row);
+        AnomalyRace race = raceOf(4);
+        race.winOdds[0] = 4.0;
+        race.placeOdds[0] = 4.0;
+        race.winRank[0] = race.placeRank[0] = 1;
+        WinPlaceSnapshot s = snapshotOf(race, "1510");
+        (place ? s.horses[0].placeLow : s.horses[0].winOdds) = odds;
+        const TimeDifferenceResult r = searchTimeDifference(race, WinPlaceSeries{s}, AnomalyThresholds{});
+        const Table &hit = place ? r.placeRate : r.winRate;
+        const Table &other = place ? r.winRate : r.placeRate;
+        QVERIFY(isEmptyGrid(other));
+        if (row.isEmpty()) {
+            QVERIFY(isEmptyGrid(hit));
+            QCOMPARE(r.summary[place ? 1 : 0][0], QString());
+        } else {
+            QCOMPARE(dataRows(hit), QStringList{row});
+            QCOMPARE(r.summary[place ? 1 : 0][0], QStringLiteral("  1"));
+        }
+    }
+
+    // Rank differences are the selected rank minus the snapshot's, listed at
+    // the threshold in either direction; hits group by horse, in file order.
+    void rankDifferences()
+    {
+        AnomalyRace race = raceOf(8);
+        race.results[4] = {2, 3, 0};      // horse 5 finished 2nd, 3rd favourite
+        WinPlaceSnapshot early = snapshotOf(race, "1450");
+        WinPlaceSnapshot late = snapshotOf(race, "1510");
+        early.horses[4].winPopularity = 2;   // 5 -> 2: +3
+        late.horses[4].winPopularity = 8;    // 5 -> 8: -3
+        early.horses[1].winPopularity = 4;   // 2 -> 4: 2, below the threshold
+        late.horses[6].placePopularity = 3;  // place 7 -> 3: +4
+        const TimeDifferenceResult r =
+            searchTimeDifference(race, WinPlaceSeries{early, late}, AnomalyThresholds{});
+        QCOMPARE(dataRows(r.winRank),
+                 QStringList({QStringLiteral(" 5|15:00| 10.0| 5|14:50| 10.0| 2| 3| 3| 2"),
+                              QStringLiteral(" 5|15:00| 10.0| 5|15:10| 10.0| 8|-3| 3| 2")}));
+        QCOMPARE(dataRows(r.placeRank), QStringList{QStringLiteral(" 7|15:00|  2.0| 7|15:10|  2.0| 3| 4||")});
+        QCOMPARE(r.summary[2][4], QStringLiteral("  2"));
+        QCOMPARE(r.summary[3][6], QStringLiteral("  1"));
+        // Horses 2 and 5 moved for win, 7 for place: the others are unmoved.
+        QCOMPARE(dataRows(r.winUnmoved).size(), 6);
+        QCOMPARE(r.summary[4][1], QString());
+        QCOMPARE(r.summary[4][0], QStringLiteral("●"));
+        QCOMPARE(r.summary[5][6], QString());
+        QCOMPARE(r.summary[5][1], QStringLiteral("●"));
+
+        // Colours: heading silver, horse aqua, difference light pink, ranks
+        // by value on the info background, the rest the grid's default.
+        const QList<Cell> &row = r.winRank.rows[1];
+        QCOMPARE(style(r.winRank.rows[0][0]), QStringLiteral("C0C0C0/-"));
+        QCOMPARE(style(row[0]), QStringLiteral("FFFF00/-"));
+        QCOMPARE(style(row[1]), QStringLiteral("-/-"));
+        QCOMPARE(style(row[6]), QStringLiteral("E1FFFF/FF0000"));   // 2: blue
+        QCOMPARE(style(row[7]), QStringLiteral("FFB0FF/-"));
+        QCOMPARE(style(row[8]), QStringLiteral("E1FFFF/8000"));     // 3: green
+        QCOMPARE(style(row[3]), QStringLiteral("E1FFFF/0"));        // 5: black
+        QCOMPARE(row[0].align, CellAlign::Center);
+    }
+
+    // Who is compared: a horse without win odds at the selected time with
+    // nothing; one without place odds for win only. Snapshots at the selected
+    // minute are never compared.
+    void unmovedHorses()
+    {
+        AnomalyRace race = raceOf(4);
+        race.winOdds[1] = -1.0;   // horse 2 cancelled
+        race.winRank[1] = 0;
+        race.placeOdds[2] = 0;    // horse 3 without place odds
+        race.placeRank[2] = 0;
+        race.results[0] = {1, 2, 0};
+        WinPlaceSnapshot atSelected = snapshotOf(race, "1500");
+        WinPlaceSnapshot later = snapshotOf(race, "1520");
+        for (WinPlaceSnapshot *s : {&atSelected, &later}) {
+            for (WinPlaceEntry &e : s->horses) {
+                e.winOdds *= 3;
+                e.placeLow *= 3;
+                e.winPopularity += 1;
+                e.placePopularity += 1;
+            }
+        }
+        later.horses[1] = {30.0, 1, 6.0, 9.0, 1};
+        later.horses[2].placeLow = 6.0;
+        const TimeDifferenceResult r = searchTimeDifference(race, WinPlaceSeries{atSelected, later},
+                                                            AnomalyThresholds{200, 17, 130, 3});
+        // One row per compared horse (15:20 only): win 1, 3, 4; place 1, 4.
+        QCOMPARE(dataRows(r.winRate).size(), 3);
+        QCOMPARE(dataRows(r.placeRate),
+                 QStringList({QStringLiteral(" 1|15:00|  2.0| 1|15:20|  6.0| 2|  3.0| 2| 1"),
+                              QStringLiteral(" 4|15:00|  2.0| 4|15:20|  6.0| 5|  3.0||")}));
+        QCOMPARE(dataRows(r.winUnmoved), QStringList{QStringLiteral(" 2|15:00| -1.0| 0||")});
+        QCOMPARE(dataRows(r.placeUnmoved),
+                 QStringList({QStringLiteral(" 2|15:00|  2.0| 2||"), QStringLiteral(" 3|15:00|  0.0| 0||")}));
+        const auto line = [](const std::array<QString, 18> &l) { return QStringList(l.begin(), l.begin() + 4); };
+        const QString dot = QStringLiteral("●");
+        QCOMPARE(line(r.summary[4]), QStringList({QString(), dot, QString(), QString()}));
+        QCOMPARE(line(r.summary[5]), QStringList({QString(), dot, dot, QString()}));
+        QCOMPARE(r.summary[0][1], QString());
+    }
+
+    // Nothing is searched in a race of 3 runners or without a snapshot file;
+    // an existing file without snapshots leaves every horse unmoved.
+    void searchedRaces_data()
+    {
+        QTest::addColumn<int>("runners");
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<int>("unmoved");
+        QTest::newRow("3 runners") << 3 << true << 0;
+        QTest::newRow("no file") << 4 << false << 0;
+        QTest::newRow("empty file") << 4 << true << 4;
+    }
+    void searchedRaces()
+    {
+        QFETCH(int, runners);
+        QFETCH(bool, file);
+        QFETCH(int, unmoved);
+        const AnomalyRace race = raceOf(runners);
+        std::optional<WinPlaceSeries> series;
+        if (file)
+            series = WinPlaceSeries{};
+        if (runners == 3)
+            series->append(snapshotOf(race, "1400"));
+        const AnomalyThresholds all{10, 1, 10, 1};
+        const TimeDifferenceResult t = searchTimeDifference(race, series, all);
+        const WinPlaceResult w = searchWinPlace(race, series, all);
+        for (const Table *grid : {&t.winRate, &t.placeRate, &t.winRank, &t.placeRank, &w.divergence, &w.rankGap})
+            QVERIFY(isEmptyGrid(*grid));
+        if (unmoved == 0) {
+            for (const Table *grid : {&t.winUnmoved, &t.placeUnmoved, &w.unchanged})
+                QVERIFY(isEmptyGrid(*grid));
+        } else {
+            QCOMPARE(dataRows(t.winUnmoved).size(), unmoved);
+            QCOMPARE(dataRows(w.unchanged).size(), unmoved);
+        }
+        const Table summary = anomalySummaryTable(race, t.summary, w.summary);
+        QCOMPARE(summary.rows.size(), 10);
+        QCOMPARE(texts(summary.rows[0]).mid(0, 2), QStringList({QStringLiteral("馬番⇒"), QStringLiteral(" 1番")}));
+        QCOMPARE(summary.rows[0].size(), runners + 1);
+        for (int line = 1; line <= 4; ++line)
+            QCOMPARE(texts(summary.rows[line]).mid(1).join(QString()), QString());
+        QCOMPARE(texts(summary.rows[9]).mid(1).join(QString()), unmoved ? QStringLiteral("●●●●") : QString());
+    }
+
+    // Win 8.0 gives a win share of 10.0; place 4.0 of a place sum of 40 a
+    // place share of 50.0; d = 5 and the divergence column shows 20.0. The
+    // snapshot at the selected time is examined too.
+    void divergence()
+    {
+        AnomalyRace race = raceOf(4);
+        race.results[0] = {3, 1, 0};
+        WinPlaceSnapshot s = snapshotOf(race, "1500");
+        s.horses[0] = {8.0, 2, 4.0, 6.0, 1};
+        s.horses[1].placeLow = 4.0;
+        s.horses[2].placeLow = 0;
+        s.horses[3].placeLow = -1.0;
+        QCOMPARE(winShare(8.0), 10.0);
+        QCOMPARE(placeShare(s, 1, 4), 50.0);
+        const WinPlaceResult r = searchWinPlace(race, WinPlaceSeries{s}, AnomalyThresholds{200, 3, 500, 3});
+        // Horse 2: shares 8.0 and 50.0 (d = 6.25); horses 3 and 4 have no
+        // place share and are skipped.
+        QCOMPARE(dataRows(r.divergence), QStringList({QStringLiteral(" 1|15:00| 10.0| 2| 50.0| 1| 20.0| 1| 3"),
+                                                      QStringLiteral(" 2|15:00|  8.0| 2| 50.0| 2| 16.0||")}));
+        QCOMPARE(style(r.divergence.rows[1][6]), QStringLiteral("FFB0FF/-"));
+        QCOMPARE(style(r.divergence.rows[1][8]), QStringLiteral("E1FFFF/8000"));
+        QCOMPARE(r.summary[0][0], QStringLiteral("  1"));
+        // Exactly 500 % is a hit; above it horse 1 drops out.
+        const WinPlaceResult above = searchWinPlace(race, WinPlaceSeries{s}, AnomalyThresholds{200, 3, 501, 3});
+        QCOMPARE(dataRows(above.divergence), QStringList{QStringLiteral(" 2|15:00|  8.0| 2| 50.0| 2| 16.0||")});
+    }
+
+    // A threshold of 100 or less lists every examined snapshot (d is never
+    // below 1); rank gaps are win minus place; a horse without place odds
+    // at the selected time, or whose win and place ranks never differ, is
+    // listed as unchanged; a snapshot without the horse's win odds is
+    // skipped for it.
+    void winPlaceRanks()
+    {
+        AnomalyRace race = raceOf(4);
+        race.placeOdds[3] = 0;  // horse 4: not examined
+        WinPlaceSnapshot a = snapshotOf(race, "1430");
+        WinPlaceSnapshot b = snapshotOf(race, "1510");
+        a.horses[0].winPopularity = 4;   // win 4, place 1: +3
+        b.horses[1].placePopularity = 6; // win 2, place 6: -4
+        b.horses[2].winOdds = 0;         // horse 3 skipped at 15:10
+        b.horses[2].placePopularity = 9;
+        const WinPlaceResult r = searchWinPlace(race, WinPlaceSeries{a, b}, AnomalyThresholds{200, 3, 100, 3});
+        QCOMPARE(dataRows(r.divergence).size(), 2 + 2 + 1);
+        QCOMPARE(dataRows(r.rankGap),
+                 QStringList({QStringLiteral(" 1|14:30| 10.0| 4|  2.0| 1| 3||"),
+                              QStringLiteral(" 2|15:10| 10.0| 2|  2.0| 6|-4||")}));
+        QCOMPARE(dataRows(r.unchanged), QStringList({QStringLiteral(" 3|15:00| 10.0| 3|  2.0| 3||"),
+                                                     QStringLiteral(" 4|15:00| 10.0| 4|  0.0| 4||")}));
+        QCOMPARE(r.summary[1][0], QStringLiteral("  1"));
+        QCOMPARE(r.summary[2][2], QStringLiteral("●"));
+        QCOMPARE(r.summary[2][3], QStringLiteral("●"));
+        QCOMPARE(r.summary[2][0], QString());
+    }
+
+    // The summary's data cells are white with the text coloured by the
+    // finishing position of the column's horse.
+    void summaryColours()
+    {
+        AnomalyRace race = raceOf(4);
+        race.results[0].finish = 2;
+        race.results[3].finish = 1;
+        SummaryLines<6> t{};
+        t[0][0] = QStringLiteral("  2");
+        const Table s = anomalySummaryTable(race, t, SummaryLines<3>{});
+        QCOMPARE(texts(s.rows[1]), QStringList({QStringLiteral("ｵｯｽﾞ変動/単"), QStringLiteral("  2"), QString(),
+                                                QString(), QString()}));
+        QCOMPARE(texts(s.rows[9])[0], QStringLiteral("単複差不動"));
+        QCOMPARE(style(s.rows[0][0]), QStringLiteral("C0C0C0/-"));
+        QCOMPARE(style(s.rows[1][0]), QStringLiteral("FFFF00/-"));
+        QCOMPARE(style(s.rows[1][1]), QStringLiteral("FFFFFF/FF0000"));
+        QCOMPARE(style(s.rows[5][4]), QStringLiteral("FFFFFF/FF"));
+        QCOMPARE(style(s.rows[9][2]), QStringLiteral("FFFFFF/0"));
+    }
+
+    // The grids' integer texts are printf's, whatever the value.
+    void numberTexts()
+    {
+        using namespace anomalygrid;
+        for (int v : {0, 1, -3, 9, 10, 99, 100, 1000, -17, 2147483647, -2147483647 - 1})
+            QCOMPARE(number2(v) + number3(v), QString::asprintf("%2d%3d", v, v));
+        QCOMPARE(positive2(0), QString());
+        QCOMPARE(positive2(7), QStringLiteral(" 7"));
+    }
+
+    // The record fields read: odds in tenths, popularity, the time; anything
+    // unreadable is 0. A missing file is told apart from an empty one.
+    void readsRecords()
+    {
+        QTemporaryDir base;
+        const FixtureDay day(base.path(), "20150605");
+        const QByteArray record = day.odds("O1", "44", 11, "1502")
+                                      .at(46, "0123").at(50, "04").at(54, "----").at(58, "**")
+                                      .at(46 + 8 * 17, "9999").at(50 + 8 * 17, "18")
+                                      .at(270, "0021").at(274, "0035").at(278, "07")
+                                      .at(282, "12a4").at(290, " 3")
+                                      .build();
+        const WinPlaceSnapshot s = parseWinPlaceSnapshot(record);
+        QCOMPARE(s.hhmm, QByteArray("1502"));
+        QCOMPARE(s.time(), QStringLiteral("15:02"));
+        QCOMPARE(s.horses[0].winOdds, 12.3);
+        QCOMPARE(s.horses[0].winPopularity, 4);
+        QCOMPARE(s.horses[0].placeLow, 2.1);
+        QCOMPARE(s.horses[0].placeHigh, 3.5);
+        QCOMPARE(s.horses[0].placePopularity, 7);
+        QCOMPARE(s.horses[1].winOdds, 0.0);
+        QCOMPARE(s.horses[1].winPopularity, 0);
+        QCOMPARE(s.horses[1].placeLow, 0.0);
+        QCOMPARE(s.horses[1].placePopularity, 3);
+        QCOMPARE(s.horses[17].winOdds, 999.9);
+        QCOMPARE(s.horses[17].winPopularity, 18);
+
+        QCOMPARE(readWinPlaceSeries(day.oddsPath("44", 11, "O1")), std::nullopt);
+        day.writeOdds("44", 11, "O1", {});
+        QCOMPARE(readWinPlaceSeries(day.oddsPath("44", 11, "O1"))->size(), 0);
+        day.writeOdds("44", 11, "O1", {record, day.odds("O1", "44", 11, "1510").build()});
+        const auto series = readWinPlaceSeries(day.oddsPath("44", 11, "O1"));
+        QCOMPARE(series->size(), 2);
+        QCOMPARE(series->at(1).hhmm, QByteArray("1510"));
+        QCOMPARE(series->at(0).horses[0].winOdds, 12.3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAnomaly)
+#include "tst_anomaly.moc"
