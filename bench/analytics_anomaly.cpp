@@ -10,9 +10,15 @@
 // The per-horse baseline is checked to give the same grids before timing. Not
 // a test: nothing here asserts a time.
 
+#include "analytics/betcharts.h"
+#include "analytics/changetable.h"
+#include "analytics/gaptable.h"
+#include "analytics/oddssimulation.h"
 #include "analytics/timedifference.h"
 #include "analytics/winplacedivergence.h"
+#include "raceview/oddsmodel.h"
 #include "raceview/oddsrecords.h"
+#include "raceview/racetable.h"
 #include "store/recordfile.h"
 #include "support/fixtureday.h"
 #include "vocabulary/record.h"
@@ -392,6 +398,54 @@ void BM_ReadAndParseOnce(benchmark::State &state)
 }
 BENCHMARK(BM_ReadAndParseOnce)->Unit(benchmark::kMillisecond);
 
+// The other analyses of a time selection work on the race's model: the gap
+// tables, the change table, the simulation of one horse and the four charts.
+// The slot holds the two sides computed from the selected and the newest
+// snapshot and the series extremes over the whole file.
+struct ModelSlot {
+    std::unique_ptr<RaceSlot> slot = std::make_unique<RaceSlot>();
+
+    ModelSlot()
+    {
+        const RaceDay &d = raceDay();
+        slot->race = testing::RecordBuilder::race().number(882, 2, kRunners).build();
+        for (int h = 1; h <= kRunners; ++h)
+            slot->runners[size_t(h - 1)] = d.day->runner(kVenue, kRace, h, kRunners).build();
+        const auto file = RecordFile::open(d.path, 962);
+        QList<QByteArray> records;
+        for (int r = 0; r < file->count(); ++r)
+            records << file->record(r);
+        OddsRecords selected{}, latest{};
+        selected[0] = records[kSelected];
+        latest[0] = records.last();
+        ComputeSide(slot->selected, selected, kRunners, kVenue, "20150605", true, false);
+        ComputeSide(slot->latest, latest, kRunners, kVenue, "20150605", true, true);
+        slot->extremes = computeSeriesExtremes(records, kRunners);
+    }
+};
+
+void BM_ModelAnalyses(benchmark::State &state)
+{
+    static const ModelSlot m;
+    const RaceSlot &slot = *m.slot;
+    using namespace quorvex::analytics;
+    for (auto _ : state) {
+        qsizetype rows = 0;
+        for (GapMoment moment : {GapMoment::Selected, GapMoment::Latest}) {
+            for (GapSide side : {GapSide::Win, GapSide::Place})
+                rows += gapTable(slot, side, moment).rows.size();
+        }
+        Table change = changeTable(slot);
+        ChangeTableSort sort;
+        sort.click(change, 20);
+        const OddsSimulation sim = simulateHorse(slot, 1);
+        for (const char *chart : kChartNames)
+            rows += betChart(QString::fromLatin1(chart), slot.latest, kRunners, 50).series[0].bars.size();
+        benchmark::DoNotOptimize(rows + change.rows.size() + sim.grids[2].rows.size());
+    }
+}
+BENCHMARK(BM_ModelAnalyses)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -409,6 +463,10 @@ int main(int argc, char **argv)
         std::printf("per-horse reading / one reading (goal >= 5): %.2f\n", *perHorse / *once);
     if (once && reading && *reading > 0)
         std::printf("searches / reading and parsing once (goal <= 2): %.2f\n", *once / *reading);
+    const auto model = reporter.time("BM_ModelAnalyses");
+    if (once && model && reading && *reading > 0)
+        std::printf("all analyses of a time selection / reading and parsing once (goal <= 2): %.2f\n",
+                    (*once + *model) / *reading);
     const auto fewRows = reporter.time("BM_SearchesOneReadingFewRows");
     const auto perHorseFewRows = reporter.time("BM_SearchesReadingPerHorseFewRows");
     if (fewRows && perHorseFewRows && *fewRows > 0)

@@ -6,6 +6,10 @@
 #include "fonts.h"
 #include "kekkapage.h"
 #include "pages/anomalypage.h"
+#include "pages/changepage.h"
+#include "pages/chartpage.h"
+#include "pages/gappage.h"
+#include "pages/simulationpage.h"
 #include "shell/tinigt.h"
 #include "tablemenu.h"
 
@@ -209,15 +213,19 @@ void TMainForm::buildLayout()
     m_pageControl1->addTab(cardPage, QStringLiteral("出馬表"));
     m_anomalyPage = new AnomalyPage(TIniGT::pathIn(m_env.baseFolder), *m_env.prompter);
     m_pageControl1->addTab(m_anomalyPage, QStringLiteral("異常ｵｯｽﾞ発見"));
-    m_pageControl1->addTab(named(new QWidget, "DansoTab"), QStringLiteral("断層発見"));
-    m_pageControl1->addTab(named(new QWidget, "HendoTab"), QStringLiteral("ｵｯｽﾞ変動表"));
-    m_pageControl1->addTab(named(new QWidget, "SimTab"), QStringLiteral("ｵｯｽﾞｼﾐｭﾚｰｼｮﾝ"));
+    m_gapPage = new GapPage(*m_env.prompter);
+    m_pageControl1->addTab(m_gapPage, QStringLiteral("断層発見"));
+    m_changePage = new ChangePage(*m_env.prompter);
+    m_pageControl1->addTab(m_changePage, QStringLiteral("ｵｯｽﾞ変動表"));
+    m_simulationPage = new SimulationPage(*m_env.prompter);
+    m_pageControl1->addTab(m_simulationPage, QStringLiteral("ｵｯｽﾞｼﾐｭﾚｰｼｮﾝ"));
     auto *analysis = named(new QWidget, "BunsekiTab");
     auto *av = new QVBoxLayout(analysis);
     m_pageControl3 = named(new QTabWidget(analysis), "PageControl3");
     av->addWidget(m_pageControl3);
     m_pageControl1->addTab(analysis, QStringLiteral("分析諸表"));
-    m_pageControl1->addTab(named(new QWidget, "GraphTab"), QStringLiteral("グラフ"));
+    m_chartPage = new ChartPage(TIniGT::pathIn(m_env.baseFolder));
+    m_pageControl1->addTab(m_chartPage, QStringLiteral("グラフ"));
     m_kekkaPage = new KekkaPage;
     auto *kekkaScroll = named(new QScrollArea, "KekkaTab");
     kekkaScroll->setWidget(m_kekkaPage);

@@ -7,6 +7,10 @@
 #include "acquisition/schedule.h"
 #include "kekkapage.h"
 #include "pages/anomalypage.h"
+#include "pages/changepage.h"
+#include "pages/chartpage.h"
+#include "pages/gappage.h"
+#include "pages/simulationpage.h"
 #include "presentation/racecard.h"
 #include "racecardview.h"
 #include "raceview/payouts.h"
@@ -317,11 +321,22 @@ void TMainForm::renderView()
     const int race = m_view->currentRace();
     if (race < 0 || race >= races.size()) {
         m_cardModel->clear();
-        m_anomalyPage->showRace(*m_view);
+        showAnalysisPages();
         return;
     }
     renderRace(race);
+    showAnalysisPages();
+}
+
+// In the order a time selection reruns them: the selected-time charts, the
+// odds simulation, the anomaly searches, the gap tables, the change table.
+void TMainForm::showAnalysisPages()
+{
+    m_chartPage->showRace(*m_view);
+    m_simulationPage->showRace(*m_view);
     m_anomalyPage->showRace(*m_view);
+    m_gapPage->showRace(*m_view);
+    m_changePage->showRace(*m_view);
 }
 
 void TMainForm::renderRace(int index)

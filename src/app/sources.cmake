@@ -25,6 +25,16 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/manualviewer.h
   ${CMAKE_CURRENT_LIST_DIR}/pages/anomalypage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pages/anomalypage.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/changepage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/changepage.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/chartpage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/chartpage.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/gappage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/gappage.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/gridview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/gridview.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/simulationpage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/simulationpage.h
   ${CMAKE_CURRENT_LIST_DIR}/prompter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/prompter.h
   ${CMAKE_CURRENT_LIST_DIR}/racecardview.cpp
@@ -51,7 +61,7 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tmainform.h
 )
 target_include_directories(quorvex-app PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(quorvex-app PUBLIC quorvex-core quorvex-simlib Qt6::Widgets Qt6::PrintSupport
+target_link_libraries(quorvex-app PUBLIC quorvex-core quorvex-simlib Qt6::Widgets Qt6::Charts Qt6::PrintSupport
                       Qt6::Multimedia Qt6::PdfWidgets)
 qt_add_resources(quorvex-app quorvex-sounds PREFIX /sounds BASE ${CMAKE_CURRENT_LIST_DIR}/sounds
                  FILES ${CMAKE_CURRENT_LIST_DIR}/sounds/alert.wav)

@@ -29,6 +29,10 @@ class TIniGT;
 namespace quorvex::app {
 
 class AnomalyPage;
+class ChangePage;
+class ChartPage;
+class GapPage;
+class SimulationPage;
 class KekkaPage;
 class RaceCardModel;
 class TAboutBox;
@@ -126,6 +130,7 @@ private:
     void initDataService();
     void connectRaceView();
     void renderView();
+    void showAnalysisPages();
     void renderRace(int index);
     void inform(const QString &text);
 
@@ -165,6 +170,10 @@ private:
     QTableView *m_stringGrid6 = nullptr;
     KekkaPage *m_kekkaPage = nullptr;
     AnomalyPage *m_anomalyPage = nullptr;
+    GapPage *m_gapPage = nullptr;
+    ChangePage *m_changePage = nullptr;
+    SimulationPage *m_simulationPage = nullptr;
+    ChartPage *m_chartPage = nullptr;
 
     QTimer *m_countdownTimer = nullptr;
     QHash<QString, QAction *> m_commands;

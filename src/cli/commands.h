@@ -68,6 +68,8 @@ QList<Command> modelCommands();
 QList<Command> logCommands();
 // The grids of the main window by control name: show grid.
 QList<Command> gridCommands();
+// The analyses' labels and charts: show labels, show chart.
+QList<Command> analysisCommands();
 
 // --- helpers shared by the commands --------------------------------------
 

@@ -29,6 +29,7 @@ QList<Command> allCommands()
     commands += modelCommands();
     commands += logCommands();
     commands += gridCommands();
+    commands += analysisCommands();
     return commands;
 }
 

@@ -43,7 +43,7 @@ WinPlaceResult winPlace(const GridRequest &r)
 QList<GridEntry> gridRegistry()
 {
     // To add a grid: one line here (or append a list built in another file).
-    return {
+    return QList<GridEntry>{
         {QStringLiteral("StringGrid10"), [](const GridRequest &r) { return timeDifference(r).winRate; }},
         {QStringLiteral("StringGrid11"), [](const GridRequest &r) { return timeDifference(r).placeRate; }},
         {QStringLiteral("StringGrid12"), [](const GridRequest &r) { return timeDifference(r).winRank; }},
@@ -59,7 +59,7 @@ QList<GridEntry> gridRegistry()
              return anomalySummaryTable(race, searchTimeDifference(race, r.series(), r.thresholds()).summary,
                                         searchWinPlace(race, r.series(), r.thresholds()).summary);
          }},
-    };
+    } + analysisGrids();
 }
 
 namespace {

@@ -54,5 +54,8 @@ struct GridEntry {
 
 // The registered grids, in the order the help text lists them.
 QList<GridEntry> gridRegistry();
+// The grids of the gap finder, the change table and the odds simulation
+// (show_analysis.cpp).
+QList<GridEntry> analysisGrids();
 
 } // namespace quorvex::cli

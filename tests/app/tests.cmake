@@ -9,4 +9,5 @@ quorvex_add_test(tst_alertsound SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_alertsound
 quorvex_add_test(tst_manual SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_manual.cpp LIBS quorvex-app)
 add_dependencies(tst_manual quorvex-manual)
 quorvex_add_test(tst_japanese SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_japanese.cpp LIBS quorvex-app)
+quorvex_add_test(tst_analysispages SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_analysispages.cpp LIBS quorvex-app)
 quorvex_add_test(tst_anomalytab SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_anomalytab.cpp LIBS quorvex-app)

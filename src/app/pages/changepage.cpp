@@ -1,0 +1,72 @@
+#include "pages/changepage.h"
+
+#include "analytics/analysiscells.h"
+#include "pages/gridview.h"
+#include "raceview/raceview.h"
+
+#include <QMouseEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace quorvex::app {
+
+using namespace quorvex::analytics;
+
+ChangePage::ChangePage(Prompter &prompter, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("HendoTab"));
+    // The table's widths suit a narrower face than the grids' one: a quarter
+    // more keeps the two-digit ranks whole.
+    QList<int> widths;
+    for (int w : changeColumnWidths())
+        widths << w * 5 / 4;
+    m_grid = analysisGrid(this, "StringGrid26", widths, prompter);
+    m_grid->setMouseTracking(true);
+    m_grid->viewport()->setMouseTracking(true);
+    m_grid->viewport()->installEventFilter(this);
+    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (index.row() == 0)
+            StringGrid26HeaderClick(index.column());
+    });
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(2, 2, 2, 2);
+    v->addWidget(m_grid);
+    m_table.headers = changeHeaders();
+    show();
+}
+
+void ChangePage::showRace(const RaceView &view)
+{
+    const int race = view.currentRace();
+    const Shown shown{view.dayName(), race, view.timeSelections()};
+    if (m_shown && *m_shown == shown)
+        return;
+    m_shown = shown;
+    m_table = race < 0 ? Table{changeHeaders(), {}} : changeTable(view.slot(race));
+    show();
+}
+
+void ChangePage::StringGrid26HeaderClick(int column)
+{
+    if (m_sort.click(m_table, column))
+        show();
+}
+
+void ChangePage::show()
+{
+    showGridTable(m_grid, withHeadingRow(m_table));
+}
+
+bool ChangePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseMove) {
+        const QModelIndex index = m_grid->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (index.isValid() && index.row() == 0 && isSortableChangeColumn(index.column()))
+            m_grid->viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            m_grid->viewport()->unsetCursor();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace quorvex::app

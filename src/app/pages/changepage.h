@@ -1,0 +1,56 @@
+#pragma once
+
+#include "analytics/changetable.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QTableView;
+
+namespace quorvex {
+class RaceView;
+} // namespace quorvex
+
+namespace quorvex::app {
+
+class Prompter;
+
+// The tab "ｵｯｽﾞ変動表": the odds change table StringGrid26, refilled in horse
+// order when a race is shown and after every applied time (a refused time
+// keeps the table and its order); a click on the header cell of
+// the horse column or of a rank column sorts it (the hand cursor shows
+// which). The sort directions live as long as the page.
+class ChangePage final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ChangePage(Prompter &prompter, QWidget *parent = nullptr);
+
+    void showRace(const RaceView &view);
+
+    // A click on header cell `column`; other columns do nothing.
+    void StringGrid26HeaderClick(int column);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Shown {
+        QString day;
+        int race = -1;
+        quint64 timeSelections = 0;
+        bool operator==(const Shown &) const = default;
+    };
+
+    void show();
+
+    std::optional<Shown> m_shown;
+    QTableView *m_grid = nullptr;
+    Table m_table;
+    analytics::ChangeTableSort m_sort;
+};
+
+} // namespace quorvex::app

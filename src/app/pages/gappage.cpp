@@ -1,0 +1,83 @@
+#include "pages/gappage.h"
+
+#include "analytics/analysiscells.h"
+#include "analytics/gaptable.h"
+#include "pages/gridview.h"
+#include "raceview/raceview.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace quorvex::app {
+
+using namespace quorvex::analytics;
+
+namespace {
+
+const QList<int> kGapWidths{36, 20, 24, 130, 45, 40, 52, 44, 44, 44, 44, 24, 24, 52};
+
+QWidget *pairPage(QTableView *win, QTableView *place)
+{
+    auto *page = new QWidget;
+    auto *h = new QHBoxLayout(page);
+    h->setContentsMargins(2, 2, 2, 2);
+    for (auto [caption, view] : {std::pair{"単勝", win}, std::pair{"複勝", place}}) {
+        auto *box = new QGroupBox(QString::fromUtf8(caption), page);
+        auto *v = new QVBoxLayout(box);
+        v->setContentsMargins(2, 2, 2, 2);
+        view->setParent(box);
+        v->addWidget(view);
+        h->addWidget(box);
+    }
+    return page;
+}
+
+Table emptyGap()
+{
+    return withHeadingRow(Table{gapHeaders(), {gapRowCells({})}});
+}
+
+} // namespace
+
+GapPage::GapPage(Prompter &prompter, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("DansoTab"));
+    static const char *const names[] = {"StringGrid20", "StringGrid21", "StringGrid22", "StringGrid23"};
+    for (size_t i = 0; i < m_grids.size(); ++i) {
+        m_grids[i] = analysisGrid(this, names[i], kGapWidths, prompter);
+        showGridTable(m_grids[i], emptyGap());
+    }
+    auto *tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("DansoPageControl"));
+    tabs->addTab(pairPage(m_grids[0], m_grids[1]), QStringLiteral("選択時刻"));
+    tabs->addTab(pairPage(m_grids[2], m_grids[3]), QStringLiteral("最新時刻"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(tabs);
+}
+
+void GapPage::showRace(const RaceView &view)
+{
+    const int race = view.currentRace();
+    const bool newRace = race < 0 || !m_shown || *m_shown != Shown{view.dayName(), race};
+    if (race < 0) {
+        m_shown.reset();
+        for (QTableView *grid : m_grids)
+            showGridTable(grid, emptyGap());
+        return;
+    }
+    m_shown = Shown{view.dayName(), race};
+    const RaceSlot &slot = view.slot(race);
+    for (size_t i = 0; i < m_grids.size(); ++i) {
+        const GapSide side = i % 2 == 0 ? GapSide::Win : GapSide::Place;
+        const GapMoment moment = i < 2 ? GapMoment::Selected : GapMoment::Latest;
+        // A grid with nobody ranked keeps its rows; a new race starts at one.
+        const int rows = newRace ? 1 : int(gridTable(m_grids[i]).rows.size()) - 1;
+        showGridTable(m_grids[i], withHeadingRow(gapTable(slot, side, moment, rows)));
+    }
+}
+
+} // namespace quorvex::app

@@ -1,0 +1,27 @@
+#pragma once
+
+// The grids of the analysis tabs: a table view over one core Table whose row
+// 0 is the heading row, with fixed column widths and the copy/CSV menu.
+
+#include "presentation/table.h"
+
+#include <QList>
+
+class QTableView;
+class QWidget;
+
+namespace quorvex::app {
+
+class Prompter;
+
+// A grid named `name` (its objectName) with the given column widths in
+// pixels (missing widths: 40).
+QTableView *analysisGrid(QWidget *parent, const char *name, QList<int> widths, Prompter &prompter);
+
+// Shows a table (row 0 the heading row) in a grid made by analysisGrid.
+void showGridTable(QTableView *view, Table table);
+
+// The table a grid shows.
+const Table &gridTable(const QTableView *view);
+
+} // namespace quorvex::app

@@ -1,0 +1,169 @@
+#include "analytics/oddssimulation.h"
+
+#include "analytics/analysiscells.h"
+#include "vocabulary/bettypes.h"
+
+namespace quorvex::analytics {
+
+namespace {
+
+struct GridFormat {
+    const char *odds;
+    const char *number;
+    int winners;   // payout labels of the results tab compared with column 1
+};
+
+GridFormat gridFormat(BetType type)
+{
+    switch (type) {
+    case BetType::Wide:
+        return {"%6.1f", "%2d", 7};
+    case BetType::Exacta:
+        return {"%7.1f", "%2d", 6};
+    case BetType::Trio:
+        return {"%7.1f", "%3d", 3};
+    case BetType::Trifecta:
+        return {"%8.1f", "%3d", 3};
+    default:
+        return {"%6.1f", "%2d", 3};
+    }
+}
+
+QStringList simulationHeaders()
+{
+    return {QStringLiteral("No."), QStringLiteral("馬券"), QStringLiteral("選択時刻"),
+            QStringLiteral("最新時刻")};
+}
+
+// Odds at or below 0 (none, cancelled) are written as 0.
+QString oddsText(const char *fmt, double value)
+{
+    return format(fmt, value > 0 ? value : 0.0);
+}
+
+QList<Cell> gridRow(const QStringList &texts, const QStringList &winners)
+{
+    QList<Cell> cells;
+    for (int c = 0; c < 4; ++c)
+        cells << centred(c < texts.size() ? texts[c] : QString());
+    cells[0].background = bgr::Aqua;
+    cells[1].background =
+        !cells[1].text.isEmpty() && winners.contains(cells[1].text) ? bgr::Red : bgr::White;
+    const double selected = cells[2].text.trimmed().toDouble();
+    const double latest = cells[3].text.trimmed().toDouble();
+    if (selected > 0 && latest > 0) {
+        cells[2].background = oddsLadder(selected, latest);
+        cells[3].background = oddsLadder(latest, selected);
+    }
+    return cells;
+}
+
+Table buildGrid(const RaceSlot &slot, BetType type, int horse, int bracket)
+{
+    const GridFormat f = gridFormat(type);
+    QStringList winners;
+    for (int e = 0; e < f.winners; ++e) {
+        const QByteArray &label = slot.payouts.at(type, e).label;
+        if (!label.trimmed().isEmpty())
+            winners << QString::fromLatin1(label);
+    }
+
+    const int unit = isBracketType(type) ? bracket : horse;
+    const auto selected = slot.selected.combinationOdds(type);
+    const auto latest = slot.latest.combinationOdds(type);
+    Table table;
+    table.headers = simulationHeaders();
+    const int count = combinationCount(type);
+    for (int c = 1; c <= count; ++c) {
+        if (!(latest[size_t(c - 1)] > 0))
+            continue;
+        // The members are the numbers the label shows.
+        const Combination m = CombinationMembers(type, c);
+        if (m.first != unit && m.second != unit && m.third != unit)
+            continue;
+        const QByteArray &label = CombinationLabel(type, c);
+        table.rows << gridRow({format(f.number, int(table.rows.size() + 1)), QString::fromLatin1(label),
+                               oddsText(f.odds, selected[size_t(c - 1)]),
+                               oddsText(f.odds, latest[size_t(c - 1)])},
+                              winners);
+    }
+    if (table.rows.isEmpty())
+        table.rows << gridRow({}, winners);
+    return table;
+}
+
+QStringList winnerHorses(const RaceSlot &slot, BetType type)
+{
+    QStringList out;
+    for (int e = 0; e < kPayoutEntries[size_t(type)]; ++e) {
+        const int h = slot.payouts.at(type, e).horse;
+        if (h != 0)
+            out << format("%2d", h);
+    }
+    return out;
+}
+
+} // namespace
+
+BgrColor oddsLadder(double value, double other)
+{
+    if (value / other >= 2)
+        return 0xCF17FD;
+    if (value / other >= 1.5)
+        return 0xECA3FE;
+    if (other / value >= 2)
+        return 0xFFFF00;
+    if (other / value >= 1.5)
+        return 0xFFFFA2;
+    return bgr::White;
+}
+
+OddsSimulation simulateHorse(const RaceSlot &slot, int horse, const SimulationLabels &previous)
+{
+    OddsSimulation out;
+    out.labels = previous;
+    const size_t i = size_t(std::clamp(horse, 1, kMaxHorses) - 1);
+    const int n = runnersOf(slot);
+
+    SimulationLabel &tan = out.labels[0];
+    SimulationLabel &fuk = out.labels[1];
+    tan.text = format("%2d", horse);
+    tan.background = winnerHorses(slot, BetType::Win).contains(tan.text) ? bgr::Red : bgr::White;
+    fuk.text = tan.text;
+    fuk.background = winnerHorses(slot, BetType::Place).contains(fuk.text) ? bgr::Red : bgr::White;
+
+    SimulationLabel &tanP = out.labels[2];
+    SimulationLabel &tanN = out.labels[3];
+    const double ws = slot.selected.winOdds[i];
+    const double wl = slot.latest.winOdds[i];
+    if (wl > 0)
+        tanN.text = format("%6.1f", wl);
+    if (ws > 0)
+        tanP.text = format("%6.1f", ws);
+    tanP.background = tanN.background = bgr::White;
+    if (ws > 0 && wl > 0) {
+        tanP.background = oddsLadder(ws, wl);
+        tanN.background = oddsLadder(wl, ws);
+    }
+
+    SimulationLabel &fukP = out.labels[4];
+    SimulationLabel &fukN = out.labels[5];
+    const double ps = slot.selected.placeLow[i], psHigh = slot.selected.placeHigh[i];
+    const double pl = slot.latest.placeLow[i], plHigh = slot.latest.placeHigh[i];
+    if (pl > 0 && plHigh > 0)
+        fukN.text = format("%5.1f", pl) + QStringLiteral("～") + format("%5.1f", plHigh);
+    if (ps > 0 && psHigh > 0)
+        fukP.text = format("%5.1f", ps) + QStringLiteral("～") + format("%5.1f", psHigh);
+    fukP.background = fukN.background = bgr::White;
+    if (ps > 0 && pl > 0) {
+        fukP.background = oddsLadder(ps, pl);
+        fukN.background = oddsLadder(pl, ps);
+    }
+
+    const int bracket = n >= 1 && horse <= n ? BracketOfHorse(n, horse) : 0;
+    for (int g = 0; g < kSimulationGrids; ++g)
+        out.grids[size_t(g)] = buildGrid(slot, kSimulationTypes[size_t(g)], horse, bracket);
+    return out;
+}
+
+} // namespace quorvex::analytics

@@ -1,0 +1,225 @@
+// The analysis tabs of the main window over a small stored race: the gap
+// grids, the change table's header clicks and hand cursor, the simulation's
+// horse choice and labels, the charts and their axis setting.
+
+#include "recordingprompter.h"
+
+#include "startup.h"
+#include "tablemodel.h"
+#include "tmainform.h"
+
+#include "shell/clock.h"
+#include "shell/tinigt.h"
+#include "support/fixtureday.h"
+
+#include <QAbstractButton>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QValueAxis>
+
+using namespace quorvex;
+using namespace quorvex::app;
+using quorvex::testing::FixtureDay;
+using quorvex::testing::RecordBuilder;
+using quorvex::testing::RecordingPrompter;
+
+class TstAnalysisPages final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    FixedClock m_clock{QDateTime(QDate(2015, 6, 5), QTime(16, 0))};
+    RecordingPrompter m_prompter;
+    std::unique_ptr<ProgramWindows> m_windows;
+
+    TMainForm *form() const { return m_windows->mainForm(); }
+    template <typename T>
+    T *child(const char *name) const
+    {
+        T *w = form()->findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QString cell(const char *grid, int row, int column) const
+    {
+        const QAbstractItemModel *m = child<QTableView>(grid)->model();
+        return m->data(m->index(row, column)).toString();
+    }
+    // The data cells of a column, trimmed, joined by blanks.
+    QString column(const char *grid, int c) const
+    {
+        QStringList out;
+        const QAbstractItemModel *m = child<QTableView>(grid)->model();
+        for (int r = 1; r < m->rowCount(); ++r)
+            out << m->data(m->index(r, c)).toString().trimmed();
+        return out.join(QLatin1Char(' '));
+    }
+    BgrColor labelColour(const char *label) const
+    {
+        const QColor c = child<QLabel>(label)->palette().color(QPalette::Window);
+        return BgrColor(c.red()) | BgrColor(c.green()) << 8 | BgrColor(c.blue()) << 16;
+    }
+    QBarSet *barSet(const char *chart, const char *name) const
+    {
+        for (QAbstractSeries *series : child<QChartView>(chart)->chart()->series()) {
+            for (QBarSet *set : static_cast<QBarSeries *>(series)->barSets())
+                if (set->objectName() == QLatin1String(name))
+                    return set;
+        }
+        return nullptr;
+    }
+    void clickTime(int index)
+    {
+        auto *list = child<QListWidget>("JikokuList");
+        list->setCurrentRow(index);
+        Q_EMIT list->itemClicked(list->item(index));
+    }
+
+private Q_SLOTS:
+    // 大井 11R, 4 runners. Win odds 2.0 3.2 9.8 20.0 at 15:00 (the default
+    // time), 3.0 3.2 9.8 1.5 at 15:10 (latest).
+    void initTestCase()
+    {
+        const FixtureDay day(m_home.path(), "20150605");
+        QList<QByteArray> races, runners;
+        day.addRace(races, runners, "44", 11, "1540", 4);
+        day.writeRaceDay(races);
+        day.writeRunners("44", runners);
+        const auto o1 = [&](const char *t, QList<const char *> win) {
+            RecordBuilder b = day.odds("O1", "44", 11, t);
+            for (int i = 0; i < 4; ++i) {
+                b.at(46 + 8 * i, win[i]).number(50 + 8 * i, 2, i + 1);
+                b.number(270 + 12 * i, 4, 12 + 5 * i).at(274 + 12 * i, "0040").number(278 + 12 * i, 2, i + 1);
+            }
+            return b.build();
+        };
+        day.writeOdds("44", 11, "O1", {o1("1450", {"0020", "0032", "0098", "0200"}),
+                                       o1("1500", {"0020", "0032", "0098", "0200"}),
+                                       o1("1510", {"0030", "0032", "0098", "0015"})});
+    }
+
+    void init()
+    {
+        const TIniGT ini(TIniGT::pathIn(m_home.path()));
+        QFile::remove(ini.path());
+        ini.write(kSelectTimeHour, 15);
+        ini.write(kSelectTimeMinute, 0);
+        AppEnvironment env;
+        env.baseFolder = m_home.path();
+        env.clock = &m_clock;
+        env.prompter = &m_prompter;
+        m_windows = std::make_unique<ProgramWindows>(env);
+        auto *combo = child<QComboBox>("DateCombo");
+        combo->setCurrentIndex(0);
+        Q_EMIT combo->activated(0);
+    }
+
+    void cleanup() { m_windows.reset(); }
+
+    void gapGridsFollowTheTimeSelection()
+    {
+        QCOMPARE(column("StringGrid20", 2), QStringLiteral("1 2 3 4"));
+        QCOMPARE(cell("StringGrid20", 2, 5), QStringLiteral("  1.6"));
+        QCOMPARE(cell("StringGrid20", 3, 8), QStringLiteral("<-"));
+        QCOMPARE(column("StringGrid22", 2), QStringLiteral("4 1 2 3"));
+        QCOMPARE(cell("StringGrid20", 0, 5), QStringLiteral("断層"));
+        // The latest time as the selected time: the selected grids follow.
+        clickTime(2);
+        QCOMPARE(column("StringGrid20", 2), QStringLiteral("4 1 2 3"));
+    }
+
+    void changeTableSortsByHeaderAndRefillsInHorseOrder()
+    {
+        auto *grid = child<QTableView>("StringGrid26");
+        QCOMPARE(grid->model()->rowCount(), 5);
+        QCOMPARE(column("StringGrid26", 1), QStringLiteral("1 2 3 4"));
+        // Latest win rank (column 8): first click descending.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 8)).center());
+        QCOMPARE(column("StringGrid26", 1), QStringLiteral("3 2 1 4"));
+        // A click on a data cell or an unsortable header cell does nothing.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 8)).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 7)).center());
+        QCOMPARE(column("StringGrid26", 1), QStringLiteral("3 2 1 4"));
+
+        const auto cursorOver = [&](int c) {
+            const QPoint at = grid->visualRect(grid->model()->index(0, c)).center();
+            QMouseEvent move(QEvent::MouseMove, at, grid->viewport()->mapToGlobal(at), Qt::NoButton, {}, {});
+            QApplication::sendEvent(grid->viewport(), &move);
+            return grid->viewport()->cursor().shape();
+        };
+        QCOMPARE(cursorOver(8), Qt::PointingHandCursor);
+        QCOMPARE(cursorOver(7), Qt::ArrowCursor);
+        QCOMPARE(cursorOver(1), Qt::PointingHandCursor);
+
+        // The next time selection refills in horse order; the direction stays.
+        clickTime(1);
+        QCOMPARE(column("StringGrid26", 1), QStringLiteral("1 2 3 4"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 8)).center());
+        QCOMPARE(column("StringGrid26", 1), QStringLiteral("4 1 2 3"));
+    }
+
+    void simulationFollowsTheChosenHorse()
+    {
+        auto *group = child<QGroupBox>("RadioGroup2");
+        const QList<QAbstractButton *> items = group->findChildren<QAbstractButton *>();
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items[0]->text(), QStringLiteral(" 1番"));
+        QVERIFY(items[0]->isChecked());
+        QCOMPARE(child<QLabel>("TanLabel")->text(), QStringLiteral(" 1"));
+        QCOMPARE(child<QLabel>("TanOzPLabel")->text(), QStringLiteral("   2.0"));
+        QCOMPARE(child<QLabel>("TanOzNLabel")->text(), QStringLiteral("   3.0"));
+        QCOMPARE(labelColour("TanOzNLabel"), BgrColor(0xECA3FE));
+
+        child<QAbstractButton>("RadioGroup2Item3")->click();
+        QCOMPARE(child<QLabel>("TanLabel")->text(), QStringLiteral(" 4"));
+        QCOMPARE(child<QLabel>("FukOzNLabel")->text(), QStringLiteral("  2.7～  4.0"));
+        QCOMPARE(labelColour("TanOzPLabel"), BgrColor(0xCF17FD));
+        QCOMPARE(labelColour("TanOzNLabel"), BgrColor(0xFFFF00));
+        // A new time keeps the chosen horse.
+        clickTime(2);
+        QVERIFY(child<QAbstractButton>("RadioGroup2Item3")->isChecked());
+        QCOMPARE(child<QLabel>("TanOzPLabel")->text(), QStringLiteral("   1.5"));
+        QCOMPARE(labelColour("TanOzPLabel"), BgrColor(0xFFFFFF));
+    }
+
+    void chartsAndTheirAxisSetting()
+    {
+        auto *rank = child<QChartView>("Chart2");
+        QBarSet *win = barSet("Chart2", "BarSeries1");
+        QVERIFY(win);
+        QCOMPARE(win->label(), QStringLiteral("単勝"));
+        QCOMPARE(win->count(), 4);
+        QCOMPARE(win->at(3), 3.0);   // horse 4 first in win at the latest time
+        QCOMPARE(win->color(), QColor(Qt::red));
+        QVERIFY(barSet("Chart3", "BarSeries10"));
+        QVERIFY(!barSet("Chart3", "BarSeries1"));
+
+        auto *spin = child<QSpinBox>("SpinEdit1");
+        QCOMPARE(spin->value(), 50);
+        spin->setValue(30);
+        QCOMPARE(TIniGT(TIniGT::pathIn(m_home.path())).read(kLeftAsixMax), 30);
+        for (const char *name : {"Chart1", "Chart3"}) {
+            const auto axes = child<QChartView>(name)->chart()->axes(Qt::Vertical);
+            QCOMPARE(axes.size(), 1);
+            QCOMPARE(static_cast<QValueAxis *>(axes[0])->max(), 30.0);
+        }
+        const auto rankAxes = rank->chart()->axes(Qt::Vertical);
+        QCOMPARE(static_cast<QValueAxis *>(rankAxes[0])->max(), 18.0);
+    }
+};
+
+QTEST_MAIN(TstAnalysisPages)
+#include "tst_analysispages.moc"

@@ -1,0 +1,219 @@
+// quorvex-cli over a small stored race: the gap tables, the odds change table
+// and its sort, the odds simulation's grids and labels, the bet-type charts.
+
+#include "shell/tinigt.h"
+#include "support/clirun.h"
+#include "support/fixtureday.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quorvex;
+using namespace quorvex::testing;
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// The name field "ウマ<h>" cut to `bytes` bytes (four bytes of katakana, the
+// rest blanks).
+QString name(int horse, int bytes)
+{
+    return QStringLiteral("ウマ%1").arg(horse).leftJustified(bytes - 2, QLatin1Char(' '));
+}
+
+QStringList lines(const CliRun &r)
+{
+    return r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestCliAnalysis final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+    // 大井 11R, 4 runners in brackets 1-4; 12R listed without runner data.
+    // Win odds (popularity):
+    //   15:00 (selected)  2.0 (1)  3.2 (2)  9.8 (3) 20.0 (4)
+    //   15:10 (latest)    3.0 (2)  3.2 (3)  9.8 (4)  1.5 (1)
+    // Place 1.2 1.5 2.0 3.0 (upper 4.0), popularity 1-4, throughout. Horse 4
+    // won as 4th favourite at 1.5. Quinella 1-2 10.0 then 5.0; 1-4 only at
+    // 15:10 (12.0).
+    void writeDay()
+    {
+        const FixtureDay day(m_home.path(), "20150605");
+        QList<QByteArray> races, runners;
+        day.addRace(races, runners, "44", 11, "1540", 4);
+        races << day.race("44", 12, "1615", 4).build();
+        runners[3] = day.runner("44", 11, 4, 4).number(335, 2, 1).at(360, "0015").number(364, 2, 4).build();
+        day.writeRaceDay(races);
+        day.writeRunners("44", runners);
+        const auto o1 = [&](const char *t, QList<const char *> win, QList<const char *> pops) {
+            RecordBuilder b = day.odds("O1", "44", 11, t);
+            const QList<const char *> place{"0012", "0015", "0020", "0030"};
+            for (int i = 0; i < 4; ++i) {
+                b.at(46 + 8 * i, win[i]).at(50 + 8 * i, pops[i]);
+                b.at(270 + 12 * i, place[i]).at(274 + 12 * i, "0040").number(278 + 12 * i, 2, i + 1);
+            }
+            return b.build();
+        };
+        day.writeOdds("44", 11, "O1",
+                      {o1("1500", {"0020", "0032", "0098", "0200"}, {"01", "02", "03", "04"}),
+                       o1("1510", {"0030", "0032", "0098", "0015"}, {"02", "03", "04", "01"})});
+        // Quinella entries in combination order 1-2, 1-3, 1-4, 2-3, 2-4, 3-4.
+        const auto o2 = [&](const char *t, const char *q12, const char *q14) {
+            return day.odds("O2", "44", 11, t).at(45, q12).at(45 + 13 * 2, q14).build();
+        };
+        day.writeOdds("44", 11, "O2", {o2("1500", "000100", "      "), o2("1510", "000050", "000120")});
+
+        const TIniGT ini(TIniGT::pathIn(m_home.path()));
+        ini.write(kSelectTimeHour, 15);
+        ini.write(kSelectTimeMinute, 0);
+    }
+
+    CliRun show(const QStringList &args) const
+    {
+        return runCli(m_home.path(), QStringList{QStringLiteral("show")} + args);
+    }
+    CliRun grid(const char *grid, const QStringList &more = {}) const
+    {
+        return show(QStringList{QStringLiteral("grid"), QString::fromLatin1(grid), QStringLiteral("20150605"),
+                                QStringLiteral("4411")}
+                    + more);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        writeDay();
+    }
+
+    void gapTables()
+    {
+        const CliRun r = grid("StringGrid20");
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        const QString w = QStringLiteral("\u3000");
+        QCOMPARE(lines(r), QStringList({
+            s("人順\t枠\t馬\t馬名\tオッズ\t断層\t1.5倍～\t2倍～\t3倍～\t4倍～\t5倍～\t着\t人\t確ｵｯｽﾞ"),
+            s(" 1\t1\t 1\t") + name(1, 18) + s("\t  2.0\t\t\t\t\t\t\t") + w + u'\t' + w + s("\t     "),
+            s(" 2\t2\t 2\t") + name(2, 18) + s("\t  3.2\t  1.6\t<-\t\t\t\t\t") + w + u'\t' + w + s("\t     "),
+            s(" 3\t3\t 3\t") + name(3, 18) + s("\t  9.8\t  3.1\t<-\t<-\t<-\t\t\t") + w + u'\t' + w + s("\t     "),
+            s(" 4\t4\t 4\t") + name(4, 18) + s("\t 20.0\t  2.0\t<-\t<-\t\t\t\t 1\t 4\t  1.5"),
+        }));
+        // The latest win table: horse 4 now leads.
+        const QStringList latest = lines(grid("StringGrid22"));
+        QCOMPARE(latest.size(), 5);
+        QVERIFY(latest[1].startsWith(s(" 1\t4\t 4\t")));
+        QVERIFY(latest[2].contains(s("\t  3.0\t  2.0\t<-\t<-\t")));
+
+        const QStringList styles = lines(grid("StringGrid20", {QStringLiteral("--styles")}));
+        QCOMPARE(styles[0].section(u'\t', 0, 0), QStringLiteral("0xC0C0C0/-/0"));
+        QCOMPARE(styles[4], QStringLiteral("0xC0DCC0/-/1\t0xFF0000/-/0\t0xE1FFFF/-/0\t0xFFFFFF/-/0\t"
+                                           "0xFFFFFF/-/0\t0xFFFFFF/-/0\t0xFFFFFF/0x0000FF/1\t0xFFFFFF/0x0000FF/1\t"
+                                           "0xFFFFFF/0x0000FF/1\t0xFFFFFF/0x0000FF/1\t0xFFFFFF/0x0000FF/1\t"
+                                           "0xFFFFA2/0x0000FF/1\t0xFFFFA2/0x000000/1\t0xFFFFA2/-/0"));
+    }
+
+    void changeTable()
+    {
+        const CliRun r = grid("StringGrid26");
+        QCOMPARE(r.status, 0);
+        const QStringList rows = lines(r);
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows[0].split(u'\t').size(), 30);
+        QCOMPARE(rows[4].split(u'\t'),
+                 QStringList({s(" 4"), s(" 4"), name(4, 36), s(" 20.0"), s(" 4"), s("  3.0"), s(" 4"),
+                              s("  1.5"), s(" 1"), s("  3.0"), s(" 4"), s(" 20.0"), s(" 4"), s("  1.5"),
+                              s(" 1"), s("  3.0"), s(" 4"), s("  3.0"), s(" 4"), s(" 13.3"), s(" 1"),
+                              s("  1.0"), s(" 1"), s(" 3"), s(" 1"), s(" 0"), s(" 1"), s(" 1"), s(" 4"),
+                              s("  1.5")}));
+
+        const auto order = [&](const QStringList &more) {
+            QStringList horses;
+            const QStringList out = lines(grid("StringGrid26", more));
+            for (qsizetype i = 1; i < out.size(); ++i)
+                horses << out[i].section(u'\t', 1, 1).trimmed();
+            return horses;
+        };
+        // Latest win rank: descending first, then ascending.
+        QCOMPARE(order({QStringLiteral("--sort"), QStringLiteral("8")}), QStringList({s("3"), s("2"), s("1"), s("4")}));
+        QCOMPARE(order({QStringLiteral("--sort"), QStringLiteral("8,8")}), QStringList({s("4"), s("1"), s("2"), s("3")}));
+        // Finishing position: only horse 4 has one; "　" sorts above digits.
+        QCOMPARE(order({QStringLiteral("--sort"), QStringLiteral("27")}), QStringList({s("1"), s("2"), s("3"), s("4")}));
+        QCOMPARE(order({QStringLiteral("--sort"), QStringLiteral("27,27")}), QStringList({s("4"), s("1"), s("2"), s("3")}));
+
+        const CliRun refused = grid("StringGrid26", {QStringLiteral("--sort"), QStringLiteral("3")});
+        QCOMPARE(refused.status, 1);
+        QVERIFY(refused.err.contains(QStringLiteral("並べ替えできません")));
+    }
+
+    void simulation()
+    {
+        const CliRun r = grid("StringGrid2");
+        QCOMPARE(r.status, 0);
+        QCOMPARE(lines(r), QStringList({s("No.\t馬券\t選択時刻\t最新時刻"), s(" 1\t 1- 2\t  10.0\t   5.0"),
+                                        s(" 2\t 1- 4\t   0.0\t  12.0")}));
+        QCOMPARE(lines(grid("StringGrid2", {QStringLiteral("--styles")}))[1],
+                 QStringLiteral("0xFFFF00/-/0\t0xFFFFFF/-/0\t0xCF17FD/-/0\t0xFFFF00/-/0"));
+        QCOMPARE(lines(grid("StringGrid2", {QStringLiteral("--horse"), QStringLiteral("4")})),
+                 QStringList({s("No.\t馬券\t選択時刻\t最新時刻"), s(" 1\t 1- 4\t   0.0\t  12.0")}));
+        // No trio odds stored: the heading row and one empty row.
+        QCOMPARE(lines(grid("StringGrid8")).size(), 2);
+        QCOMPARE(grid("StringGrid8").out, s("No.\t馬券\t選択時刻\t最新時刻\n\t\t\t\n"));
+
+        const CliRun labels = show({QStringLiteral("labels"), QStringLiteral("20150605"), QStringLiteral("4411"),
+                                    QStringLiteral("--horse"), QStringLiteral("4")});
+        QCOMPARE(labels.status, 0);
+        QCOMPARE(lines(labels), QStringList({s("name\ttext\tbg"), s("TanLabel\t 4\t0xFFFFFF"),
+                                             s("FukLabel\t 4\t0xFFFFFF"), s("TanOzPLabel\t  20.0\t0xCF17FD"),
+                                             s("TanOzNLabel\t   1.5\t0xFFFF00"),
+                                             s("FukOzPLabel\t  3.0～  4.0\t0xFFFFFF"),
+                                             s("FukOzNLabel\t  3.0～  4.0\t0xFFFFFF")}));
+        const CliRun noHorse = show({QStringLiteral("labels"), QStringLiteral("20150605"), QStringLiteral("4411")});
+        QCOMPARE(noHorse.status, 1);
+    }
+
+    void charts()
+    {
+        const auto chart = [&](const char *name, const QStringList &more = {}) {
+            return show(QStringList{QStringLiteral("chart"), QString::fromLatin1(name), QStringLiteral("20150605"),
+                                    QStringLiteral("4411")}
+                        + more);
+        };
+        // Rank chart, latest side: win ranks 2 3 4 1 give 2 1 0 3; the
+        // trifecta is ignored, so its series has no bars.
+        const CliRun rank = chart("Chart2");
+        QCOMPARE(rank.status, 0);
+        const QStringList rows = lines(rank);
+        QCOMPARE(rows.mid(0, 5), QStringList({s("series\tlabel\tvalue"), s("BarSeries1\t 1\t2"),
+                                              s("BarSeries1\t 2\t1"), s("BarSeries1\t 3\t0"),
+                                              s("BarSeries1\t 4\t3")}));
+        QVERIFY(!rank.out.contains(QStringLiteral("BarSeries5")));
+        // Share chart, selected side: win shares 80 / odds for every horse,
+        // trifecta bars of 0.
+        const QStringList share = lines(chart("Chart3"));
+        QCOMPARE(share.size(), 1 + 5 * 4);
+        QCOMPARE(share.mid(1, 4), QStringList({s("BarSeries6\t 1\t40"), s("BarSeries6\t 2\t25"),
+                                               s("BarSeries6\t 3\t8.16327"), s("BarSeries6\t 4\t4")}));
+        QCOMPARE(share.last(), s("BarSeries10\t 4\t0"));
+
+        QCOMPARE(chart("Chart9").status, 1);
+        const CliRun refused = show({QStringLiteral("chart"), QStringLiteral("Chart1"), QStringLiteral("20150605"),
+                                     QStringLiteral("4412")});
+        QCOMPARE(refused.status, 1);
+        QVERIFY(refused.err.startsWith(s("12レースはデータが不十分です。")));
+        QCOMPARE(refused.out, QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliAnalysis)
+#include "tst_cli_analysis.moc"
