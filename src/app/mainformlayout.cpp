@@ -24,6 +24,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -60,6 +61,25 @@ QLabel *boxedLabel(QWidget *parent, const char *name, int minWidth)
     return label;
 }
 
+// A caption that is shown and hidden with the widget it names.
+class Caption final : public QLabel
+{
+public:
+    Caption(const QString &text, QWidget *captioned, QWidget *parent) : QLabel(text, parent)
+    {
+        setBuddy(captioned);
+        captioned->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == buddy() && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+            setVisible(event->type() == QEvent::ShowToParent);
+        return QLabel::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 void TMainForm::buildLayout()
@@ -95,6 +115,8 @@ void TMainForm::buildLayout()
     r1->addWidget(kekka);
     r1->addSpacing(12);
     r1->addWidget(dataGet);
+    r1->addSpacing(8);
+    r1->addWidget(named(new Caption(QStringLiteral("開催日"), m_dateCombo, row1), "DateCaption"));
     r1->addWidget(m_dateCombo);
     r1->addWidget(print);
     r1->addWidget(pdf);
@@ -119,6 +141,7 @@ void TMainForm::buildLayout()
     m_seiRecLabel = boxedLabel(row2, "SeiRecLabel", 80);
     m_seiRecLabel->setAutoFillBackground(true);
     m_seiRecLabel->hide();
+    r2->addWidget(named(new Caption(QStringLiteral("発走まで"), m_restTimeLabel, row2), "RestTimeCaption"));
     r2->addWidget(m_restTimeLabel);
     r2->addWidget(m_bashoLabel);
     r2->addWidget(m_raceLabel);

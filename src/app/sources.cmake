@@ -2,17 +2,27 @@
 # tests can link them. quorvex: the program. quorvex-guide: turns the user
 # guide into the manual Quorvex.pdf, placed beside the program.
 add_library(quorvex-app STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/alertsound.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/alertsound.h
   ${CMAKE_CURRENT_LIST_DIR}/appenvironment.h
+  ${CMAKE_CURRENT_LIST_DIR}/autoimport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/autoimport.h
+  ${CMAKE_CURRENT_LIST_DIR}/dataserviceform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dataserviceform.h
   ${CMAKE_CURRENT_LIST_DIR}/fetchtimers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fetchtimers.h
   ${CMAKE_CURRENT_LIST_DIR}/apptitle.h
   ${CMAKE_CURRENT_LIST_DIR}/fonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fonts.h
   ${CMAKE_CURRENT_LIST_DIR}/guard.h
+  ${CMAKE_CURRENT_LIST_DIR}/japanese.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/japanese.h
   ${CMAKE_CURRENT_LIST_DIR}/kekkapage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kekkapage.h
   ${CMAKE_CURRENT_LIST_DIR}/mainformlayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainformraceview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/manualviewer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/manualviewer.h
   ${CMAKE_CURRENT_LIST_DIR}/pages/anomalypage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pages/anomalypage.h
   ${CMAKE_CURRENT_LIST_DIR}/pages/changepage.cpp
@@ -29,6 +39,8 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/prompter.h
   ${CMAKE_CURRENT_LIST_DIR}/racecardview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/racecardview.h
+  ${CMAKE_CURRENT_LIST_DIR}/servicelink.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/servicelink.h
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup.h
   ${CMAKE_CURRENT_LIST_DIR}/tablemenu.cpp
@@ -53,7 +65,6 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/timeseries/tjikeform.h
 )
 target_include_directories(quorvex-app PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(quorvex-app PUBLIC quorvex-print quorvex-core Qt6::Widgets Qt6::Charts Qt6::PrintSupport)
 
 # quorvex-print: paints a composed page (a printer, the preview, a PDF); the
 # desktop program and the command line both link it. Qt Gui only.
@@ -64,6 +75,10 @@ add_library(quorvex-print STATIC
 )
 target_include_directories(quorvex-print PUBLIC ${CMAKE_CURRENT_LIST_DIR}/print)
 target_link_libraries(quorvex-print PUBLIC quorvex-core Qt6::Gui)
+target_link_libraries(quorvex-app PUBLIC quorvex-print quorvex-core quorvex-simlib Qt6::Widgets Qt6::Charts Qt6::PrintSupport
+                      Qt6::Multimedia Qt6::PdfWidgets)
+qt_add_resources(quorvex-app quorvex-sounds PREFIX /sounds BASE ${CMAKE_CURRENT_LIST_DIR}/sounds
+                 FILES ${CMAKE_CURRENT_LIST_DIR}/sounds/alert.wav)
 
 qt_add_executable(quorvex ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(quorvex PRIVATE quorvex-app)

@@ -182,10 +182,12 @@ TFirstTimeForm::TFirstTimeForm(QString settingsPath, QAction *rebuildSchedule, P
     lv->addStretch(1);
     tabs->addTab(latest, QStringLiteral("ﾃﾞﾌｫﾙﾄ最新時刻"));
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    // OK writes; Cancel (like closing the window) writes nothing.
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("OKBtn"));
     connect(buttons, &QDialogButtonBox::accepted, this,
             [this] { guarded(m_prompter, this, [this] { Confirm(); }); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_howGroup, &QButtonGroup::idClicked, this, [this] { applyRadioRule(); });
 
     auto *layout = new QVBoxLayout(this);

@@ -4,6 +4,7 @@
 #include "guard.h"
 #include "kekkapage.h"
 #include "print/tallprintform.h"
+#include "manualviewer.h"
 #include "taboutbox.h"
 #include "tfirsttimeform.h"
 #include "tgetdataform.h"
@@ -285,11 +286,23 @@ void TMainForm::HelpManualClick()
 {
     const QString manual = m_env.manualPath();
     if (QFileInfo::exists(manual)) {
+        // The system's PDF viewer when there is one; else the program's own.
         const QUrl url = QUrl::fromLocalFile(manual);
-        if (m_env.openUrl)
-            m_env.openUrl(url);
-        else
-            QDesktopServices::openUrl(url);
+        const bool opened = m_env.openUrl ? m_env.openUrl(url)
+                                          : systemPdfViewerAvailable() && QDesktopServices::openUrl(url);
+        if (opened)
+            return;
+        auto *viewer = findChild<ManualViewer *>(QStringLiteral("ManualViewer"), Qt::FindDirectChildrenOnly);
+        if (!viewer)
+            viewer = new ManualViewer(this);
+        if (viewer->open(manual)) {
+            viewer->show();
+            viewer->raise();
+            viewer->activateWindow();
+            return;
+        }
+        m_env.prompter->beep();
+        m_env.prompter->information(this, QStringLiteral("使用解説書[Quorvex.pdf]を開けませんでした。"));
         return;
     }
     m_env.prompter->beep();

@@ -183,7 +183,9 @@ void TstAcquisitionWindows::timersFetchTheDay()
 
     QCOMPARE(f.link.count(QStringLiteral("NVRTOpen 0B30")), 2);
     QCOMPARE(form->raceView().snapshotList().size(), 1); // the race shown was refreshed
-    QVERIFY(form->statusText()->text().isEmpty());
+    // The logged error stays in view until a fetch goes through.
+    QCOMPARE(form->statusText()->text(), QStringLiteral("最後のエラー（09:15:01）：大井 2R:")
+                                             + nvResultMessage(QStringLiteral("NVRTOpen"), -502));
     const QStringList log = ErrorLog(f.home.path(), f.clock).lines();
     QCOMPARE(log.last(), QStringLiteral("【エラー】09:15:01：大井 2R:") + nvResultMessage(QStringLiteral("NVRTOpen"), -502));
     QCOMPARE(f.prompter.take(), QStringList({QStringLiteral("beep")})); // the open failure
@@ -192,6 +194,7 @@ void TstAcquisitionWindows::timersFetchTheDay()
     QTest::mouseClick(child<QPushButton>(form, "KekkaBtn"), Qt::LeftButton);
     QCOMPARE(f.link.count(QStringLiteral("NVRTOpen 0B12 20150605")), 1);
     QCOMPARE(f.prompter.take(), QStringList({QStringLiteral("beep")})); // the one close
+    QVERIFY(!form->statusText()->text().contains(QStringLiteral("最後のエラー")));
 
     // A failed change fetch shows in the status text and is logged.
     f.link.cycle("0B14", "20150605") = {-504, {}};
@@ -210,7 +213,7 @@ void TstAcquisitionWindows::oddsCheckRefusals_data()
     QTest::newRow("another day") << QByteArray("20150604") << '7' << QStringLiteral("本日のﾃﾞｰﾀを読み込んでください。");
     QTest::newRow("card not final")
         << QByteArray("20150605") << '1'
-        << QStringLiteral("出走表データが最新でありません。NVデータ取得ボタンよりデータを取得してからオッズを取得してください。");
+        << QStringLiteral("出走表データが最新でありません。データ取得ボタンよりデータを取得してからオッズを取得してください。");
 }
 
 // "ｵｯｽﾞ取得（自動）" beeps and says why it refuses; loading today's day runs

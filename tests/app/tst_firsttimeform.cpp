@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTest>
 
 using namespace quorvex;
@@ -121,6 +123,20 @@ private Q_SLOTS:
         set(form, "FirstHourEdit", 11);
         form.reject();
         QVERIFY(!QFile::exists(ini()));
+    }
+
+    void cancelDiscards()
+    {
+        TFirstTimeForm form(ini(), &m_rebuild, m_prompter);
+        form.Load();
+        set(form, "FirstHourEdit", 11);
+        QSignalSpy rebuilt(&m_rebuild, &QAction::triggered);
+        auto *buttons = form.findChild<QDialogButtonBox *>(QStringLiteral("OKBtn"));
+        QVERIFY(buttons);
+        buttons->button(QDialogButtonBox::Cancel)->click();
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        QVERIFY(!QFile::exists(ini()));
+        QCOMPARE(rebuilt.count(), 0);
     }
 
     void outOfRangeValuesComeToTheBound_data()

@@ -151,7 +151,8 @@ private Q_SLOTS:
             << QString() << 0;
         QTest::newRow("malformed day")
             << Settings{} << QStringList{QStringLiteral("races"), QStringLiteral("2015-06-05")} << QString()
-            << QStringLiteral("日付は yyyymmdd で指定してください: 2015-06-05\n") << 1;
+            << QStringLiteral("日付は yyyymmdd で指定してください: 2015-06-05\n"
+                              "「quorvex-cli --help」で使い方を表示します。\n") << 2;
     }
     void views()
     {

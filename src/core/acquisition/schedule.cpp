@@ -129,7 +129,7 @@ QString oddsCheckMessage(OddsCheck result)
     case OddsCheck::NotToday:
         return QStringLiteral("本日のﾃﾞｰﾀを読み込んでください。");
     case OddsCheck::ProvisionalCard:
-        return QStringLiteral("出走表データが最新でありません。NVデータ取得ボタンよりデータを取得してからオッズを取得してください。");
+        return QStringLiteral("出走表データが最新でありません。データ取得ボタンよりデータを取得してからオッズを取得してください。");
     }
     return {};
 }

@@ -86,7 +86,8 @@ inline constexpr TextKey kJvDataGetLastTime{"JvDataGet", "LastTime", ""};
 // The data service on this platform. Feed empty means "<base>/Feed".
 inline constexpr TextKey kDataServiceFeed{"DataService", "Feed", ""};
 inline constexpr TextKey kDataServiceSoftwareId{"DataService", "SoftwareId", "QUORVEX1"};
-inline constexpr TextKey kDataServiceDownloadPage{"DataService", "DownloadPage",
-                                                  "https://example.invalid/umaconn"};
+// Where the user gets the service's client software; empty: none is known
+// and nothing is opened.
+inline constexpr TextKey kDataServiceDownloadPage{"DataService", "DownloadPage", ""};
 
 } // namespace quorvex
