@@ -27,6 +27,9 @@ struct AppEnvironment {
     // Opens a document or a web address with the user's default handler;
     // false when nothing could open it. Empty: QDesktopServices.
     std::function<bool(const QUrl &)> openUrl;
+    // Import the stored data by itself once the clock passes each file's time
+    // (the demo, a simulated feed).
+    bool autoImport = false;
 
     QString manualPath() const { return baseFolder + QStringLiteral("/Quorvex.pdf"); }
 };

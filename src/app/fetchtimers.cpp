@@ -6,6 +6,7 @@
 
 #include "acquisition/raceviewday.h"
 #include "acquisition/scheduler.h"
+#include "acquisition/acquisitionhost.h"
 #include "shell/clock.h"
 #include "shell/errorlog.h"
 #include "shell/tinigt.h"
@@ -28,17 +29,49 @@ constexpr std::chrono::seconds kTick{1};
 
 } // namespace
 
+// The download status text keeps the last error in view, under the texts
+// that follow, until a fetch goes through: an unattended user sees it later.
 class FetchTimers::Sink final : public AcquisitionSink
 {
 public:
     explicit Sink(TMainForm &main) : m_main(main) {}
 
-    void status(const QString &text) override { m_main.statusText()->setText(text); }
+    void status(const QString &text) override
+    {
+        m_text = text;
+        show();
+    }
     void beep() override { m_main.environment().prompter->beep(); }
     void message(const QString &text) override { m_main.environment().prompter->information(&m_main, text); }
+    void errorLogged(const QString &statusText) override
+    {
+        m_lastErrorText = statusText;
+        m_lastError = QStringLiteral("最後のエラー（%1）：%2")
+                          .arg(m_main.environment().clock->now().toString(QStringLiteral("HH:mm:ss")), statusText);
+        show();
+    }
+    void fetched(const FetchEvent &event) override
+    {
+        if (event.error.isEmpty() && !m_lastError.isEmpty()) {
+            m_lastError.clear();
+            show();
+        }
+    }
 
 private:
+    void show()
+    {
+        // The error itself is shown as it stands; later texts carry it below.
+        QString shown = m_text;
+        if (!m_lastError.isEmpty() && m_text != m_lastErrorText)
+            shown += (shown.isEmpty() ? QString() : QStringLiteral("\n")) + m_lastError;
+        m_main.statusText()->setText(shown);
+    }
+
     TMainForm &m_main;
+    QString m_text;
+    QString m_lastErrorText;
+    QString m_lastError;
 };
 
 FetchTimers::FetchTimers(TMainForm &main) : QObject(&main), m_main(main)

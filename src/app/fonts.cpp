@@ -1,5 +1,7 @@
 #include "fonts.h"
 
+#include "print/gothicfaces.h"
+
 #include <QApplication>
 #include <QFont>
 
@@ -21,12 +23,8 @@ QFont hinted(QFont font)
 
 void installFontSubstitutes()
 {
-    QFont::insertSubstitutions(fixedGothic(),
-                               {QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
-                                QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Monospace")});
-    QFont::insertSubstitutions(proportionalGothic(),
-                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
-                                QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Sans Serif")});
+    QFont::insertSubstitutions(fixedGothic(), print::fixedGothicFamilies());
+    QFont::insertSubstitutions(proportionalGothic(), print::proportionalGothicFamilies());
     QFont font = hinted(QFont(proportionalGothic()));
     font.setPixelSize(12);
     QApplication::setFont(font);

@@ -38,7 +38,8 @@ int main(int argc, char **argv)
                                {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")});
 
     QTextDocument document;
-    document.setBaseUrl(QUrl::fromLocalFile(QFileInfo(args.at(1)).absoluteFilePath()));
+    const QUrl base = QUrl::fromLocalFile(QFileInfo(args.at(1)).absoluteFilePath());
+    document.setBaseUrl(base);
     QFont font(quorvex::app::proportionalGothic());
     font.setPointSizeF(10.5);
     document.setDefaultFont(font);
@@ -49,7 +50,11 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "quorvex-guide: cannot read the picture of %s\n", qPrintable(args.at(i)));
             return 1;
         }
-        document.addResource(QTextDocument::ImageResource, QUrl(args.at(i).left(eq)), image);
+        // Known by its name and by that name beside the guide, so that no
+        // lookup falls through to the file system.
+        const QUrl name(args.at(i).left(eq));
+        document.addResource(QTextDocument::ImageResource, name, image);
+        document.addResource(QTextDocument::ImageResource, base.resolved(name), image);
     }
     document.setHtml(QString::fromUtf8(in.readAll()));
 

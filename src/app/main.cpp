@@ -2,16 +2,22 @@
 // windows in their fixed order and runs the event loop.
 
 #include "apptitle.h"
+#include "dataserviceform.h"
 #include "fonts.h"
 #include "guard.h"
+#include "japanese.h"
 #include "prompter.h"
+#include "servicelink.h"
 #include "startup.h"
 #include "tmainform.h"
 
 #include "acquisition/nvlink.h"
+#include "service/feedservice.h"
 #include "shell/clock.h"
 #include "store/baselock.h"
 #include "store/storeerror.h"
+#include "shell/settingskeys.h"
+#include "shell/tinigt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,6 +58,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Quorvex"));
     QApplication::setApplicationVersion(applicationVersion());
     installFontSubstitutes();
+    if (!installJapaneseTranslations())
+        qWarning("quorvex: Qt's Japanese translations are not installed (qt6-translations-l10n); "
+                 "Qt's own dialogs stay in English");
 
     QString error;
     const auto options = parseStartOptions(QApplication::arguments(), &error);
@@ -81,10 +90,36 @@ int main(int argc, char **argv)
     env.baseFolder = base;
     env.clock = clock.get();
     env.prompter = &prompter;
-    const std::unique_ptr<NvLink> nvlink = openDataService(env);
-    if (!nvlink)
+    // Without a usable service the data-service window is offered until a
+    // feed is chosen or the user quits.
+    bool madeSimulatedDay = false;
+    std::unique_ptr<NvLink> service = openDataService(env, [&] {
+        DataServiceForm form(base, prompter, QStringLiteral("終了"));
+        const bool chosen = form.exec() == QDialog::Accepted;
+        madeSimulatedDay = chosen && form.madeSimulatedDay();
+        return chosen;
+    });
+    if (!service)
         return 1;
-    env.nvlink = nvlink.get();
+    // "UmaConn設定": the same window; a feed confirmed there serves the
+    // program from then on.
+    ServiceLink nvlink(std::move(service), [&]() -> std::unique_ptr<NvLink> {
+        const QString before = feedFolderOf(base);
+        DataServiceForm form(base, prompter, QString(), QApplication::activeWindow());
+        if (form.exec() != QDialog::Accepted || feedFolderOf(base) == before)
+            return nullptr;
+        QString whyNot;
+        std::unique_ptr<NvLink> chosen = openFeedService(feedFolderOf(base), *clock, &whyNot);
+        if (!chosen) {
+            prompter.information(QApplication::activeWindow(), whyNot);
+            return nullptr;
+        }
+        chosen->NVInit(TIniGT(TIniGT::pathIn(base)).read(kDataServiceSoftwareId));
+        return chosen;
+    });
+    env.nvlink = &nvlink;
+    // A simulated day made at this start is collected as the demo is.
+    env.autoImport = options->autoImport || madeSimulatedDay;
     installManual(base, QApplication::applicationDirPath());
 
     std::unique_ptr<ProgramWindows> windows;

@@ -29,6 +29,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -67,6 +68,25 @@ QLabel *boxedLabel(QWidget *parent, const char *name, int minWidth)
     return label;
 }
 
+// A caption that is shown and hidden with the widget it names.
+class Caption final : public QLabel
+{
+public:
+    Caption(const QString &text, QWidget *captioned, QWidget *parent) : QLabel(text, parent)
+    {
+        setBuddy(captioned);
+        captioned->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == buddy() && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+            setVisible(event->type() == QEvent::ShowToParent);
+        return QLabel::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 void TMainForm::buildLayout()
@@ -94,6 +114,7 @@ void TMainForm::buildLayout()
     m_dateCombo->setMinimumWidth(150);
     m_dateCombo->setFont(gothicPixelFont(14));
     auto *print = named(new QPushButton(QStringLiteral("印刷"), row1), "PrintBtn");
+    auto *pdf = named(new QPushButton(QStringLiteral("PDFに保存..."), row1), "PdfBtn");
     r1->addWidget(showMain);
     r1->addWidget(m_nowTimeLabel);
     r1->addWidget(m_hassoLabel);
@@ -101,8 +122,11 @@ void TMainForm::buildLayout()
     r1->addWidget(kekka);
     r1->addSpacing(12);
     r1->addWidget(dataGet);
+    r1->addSpacing(8);
+    r1->addWidget(named(new Caption(QStringLiteral("開催日"), m_dateCombo, row1), "DateCaption"));
     r1->addWidget(m_dateCombo);
     r1->addWidget(print);
+    r1->addWidget(pdf);
     r1->addStretch(1);
 
     // Lower tool bar row: what is shown now, and the race stepper.
@@ -124,6 +148,7 @@ void TMainForm::buildLayout()
     m_seiRecLabel = boxedLabel(row2, "SeiRecLabel", 80);
     m_seiRecLabel->setAutoFillBackground(true);
     m_seiRecLabel->hide();
+    r2->addWidget(named(new Caption(QStringLiteral("発走まで"), m_restTimeLabel, row2), "RestTimeCaption"));
     r2->addWidget(m_restTimeLabel);
     r2->addWidget(m_bashoLabel);
     r2->addWidget(m_raceLabel);

@@ -15,7 +15,7 @@
 #include "pages/simulationpage.h"
 #include "pages/snapshotpanel.h"
 #include "tablemodel.h"
-#include "tjikeform.h"
+#include "timeseries/tjikeform.h"
 
 #include "acquisition/schedule.h"
 #include "presentation/shownrace.h"
@@ -252,9 +252,7 @@ void TMainForm::ShowMainBtnClick()
     }
     if (!m_windows.jike)
         return;
-    m_windows.jike->raceList()->setCurrentRow(m_datList->currentRow());
-    m_windows.jike->show();
-    m_windows.jike->raise();
+    m_windows.jike->showRace(m_datList->currentRow());
 }
 
 void TMainForm::HrReadBtnClick()

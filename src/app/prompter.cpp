@@ -1,5 +1,6 @@
 #include "prompter.h"
 
+#include "alertsound.h"
 #include "apptitle.h"
 
 #include <QApplication>
@@ -7,9 +8,16 @@
 
 namespace quorvex::app {
 
+DialogPrompter::DialogPrompter()
+    : m_alert(std::make_unique<AlertSound>(makeAudioOutputSink(), [] { QApplication::beep(); }))
+{
+}
+
+DialogPrompter::~DialogPrompter() = default;
+
 void DialogPrompter::beep()
 {
-    QApplication::beep();
+    m_alert->sound();
 }
 
 void DialogPrompter::information(QWidget *parent, const QString &text)

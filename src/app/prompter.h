@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QWidget;
 
 namespace quorvex::app {
@@ -20,14 +22,22 @@ public:
     virtual bool confirm(QWidget *parent, const QString &text) = 0;
 };
 
-// QMessageBox and QApplication::beep.
+class AlertSound;
+
+// QMessageBox, and the alert sound for the beep (the platform's beep when no
+// sound can be played).
 class DialogPrompter final : public Prompter
 {
 public:
+    DialogPrompter();
+    ~DialogPrompter() override;
     void beep() override;
     void information(QWidget *parent, const QString &text) override;
     void critical(QWidget *parent, const QString &text) override;
     bool confirm(QWidget *parent, const QString &text) override;
+
+private:
+    std::unique_ptr<AlertSound> m_alert;
 };
 
 } // namespace quorvex::app

@@ -1,11 +1,12 @@
 #include "startup.h"
 
+#include "autoimport.h"
 #include "fetchtimers.h"
 #include "taboutbox.h"
-#include "tallprintform.h"
+#include "print/tallprintform.h"
 #include "tfirsttimeform.h"
 #include "tgetdataform.h"
-#include "tjikeform.h"
+#include "timeseries/tjikeform.h"
 #include "tmainform.h"
 
 #include "prompter.h"
@@ -66,8 +67,11 @@ std::optional<StartOptions> parseStartOptions(const QStringList &arguments, QStr
                 *error = QStringLiteral("--now の日時が読めません: %1").arg(arguments.at(i));
                 return std::nullopt;
             }
+        } else if (arg == QLatin1String("--auto-import")) {
+            options.autoImport = true;
         } else if (arg == QLatin1String("--demo")) {
             options.demoSpeed = 20.0;
+            options.autoImport = true;
             if (hasNext && !arguments.at(i + 1).startsWith(QLatin1String("--"))) {
                 bool ok = false;
                 const double speed = arguments.at(i + 1).toDouble(&ok);
@@ -79,7 +83,7 @@ std::optional<StartOptions> parseStartOptions(const QStringList &arguments, QStr
                 ++i;
             }
         } else {
-            *error = QStringLiteral("使い方: quorvex [--home DIR] [--now YYYY-MM-DDTHH:MM:SS] [--demo [SPEED]]");
+            *error = QStringLiteral("使い方: quorvex [--home DIR] [--now YYYY-MM-DDTHH:MM:SS] [--demo [SPEED]] [--auto-import]");
             return std::nullopt;
         }
     }
@@ -134,23 +138,26 @@ std::optional<QUrl> downloadPageOf(const QString &baseFolder)
     return url;
 }
 
-std::unique_ptr<NvLink> openDataService(const AppEnvironment &env)
+std::unique_ptr<NvLink> openDataService(const AppEnvironment &env, const std::function<bool()> &chooseService)
 {
-    QString whyNot;
-    std::unique_ptr<NvLink> service = openFeedService(feedFolderOf(env.baseFolder), *env.clock, &whyNot);
-    if (service)
-        return service;
-    qWarning("quorvex: %s", qPrintable(whyNot));
-    env.prompter->beep();
-    env.prompter->information(nullptr, QStringLiteral("地方競馬VANのホームページより【UmaConn】を入手し、"
-                                                      "インストールしてください。"));
-    if (const auto page = downloadPageOf(env.baseFolder)) {
-        if (env.openUrl)
-            env.openUrl(*page);
-        else
-            QDesktopServices::openUrl(*page);
+    for (;;) {
+        QString whyNot;
+        std::unique_ptr<NvLink> service = openFeedService(feedFolderOf(env.baseFolder), *env.clock, &whyNot);
+        if (service)
+            return service;
+        qWarning("quorvex: %s", qPrintable(whyNot));
+        env.prompter->beep();
+        env.prompter->information(nullptr, QStringLiteral("地方競馬VANのホームページより【UmaConn】を入手し、"
+                                                          "インストールしてください。"));
+        if (const auto page = downloadPageOf(env.baseFolder)) {
+            if (env.openUrl)
+                env.openUrl(*page);
+            else
+                QDesktopServices::openUrl(*page);
+        }
+        if (!chooseService || !chooseService())
+            return nullptr;
     }
-    return nullptr;
 }
 
 void installManual(const QString &baseFolder, const QString &programFolder)
@@ -167,11 +174,14 @@ ProgramWindows::ProgramWindows(const AppEnvironment &env)
     TMainForm *main = m_main.get();
     m_firstTime = new TFirstTimeForm(TIniGT::pathIn(env.baseFolder),
                                      main->command(QStringLiteral("OzKankakuBtn")), *env.prompter, main);
-    m_jike = new TJikeForm(main);
-    m_allPrint = new TAllPrintForm(main);
+    m_jike = new TJikeForm(main->raceView(), *env.prompter, main);
+    m_allPrint = new TAllPrintForm(main->raceView(), env, main);
     m_fetchTimers = new FetchTimers(*main);
+    m_fetchTimers->setBusyQuery([jike = m_jike] { return jike->busy(); });
     m_getData = new TGetDataForm(env, m_fetchTimers->cancelFlag(), main);
     m_about = new TAboutBox(main);
+    if (env.autoImport && env.nvlink)
+        m_autoImport = new AutoImport(*main, m_fetchTimers->cancelFlag());
     main->setSecondaryWindows({m_firstTime, m_jike, m_allPrint, m_getData, m_about});
 }
 

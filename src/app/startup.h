@@ -6,11 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace quorvex::app {
 
+class AutoImport;
 class TAboutBox;
 class TAllPrintForm;
 class TFirstTimeForm;
@@ -20,11 +22,14 @@ class TJikeForm;
 class TMainForm;
 
 // The command line of the desktop program:
-//   quorvex [--home DIR] [--now YYYY-MM-DDTHH:MM[:SS]] [--demo [SPEED]]
+//   quorvex [--home DIR] [--now YYYY-MM-DDTHH:MM[:SS]] [--demo [SPEED]] [--auto-import]
 struct StartOptions {
     QString home;
     std::optional<QDateTime> now;
     std::optional<double> demoSpeed;
+    // The stored data is imported by itself when the clock passes its time
+    // (always with --demo).
+    bool autoImport = false;
 };
 
 // nullopt and a message in *error for an unknown or malformed argument.
@@ -48,10 +53,14 @@ std::unique_ptr<Clock> makeClock(const StartOptions &options, const QString &fee
 std::optional<QUrl> downloadPageOf(const QString &baseFolder);
 
 // The presence check of the data service: the service of the configured
-// feed folder, or, when it cannot be created, null after the beep, the
-// message that asks for the service's client software and the opening of its
-// download page. env needs the base folder, the clock and the prompter.
-std::unique_ptr<NvLink> openDataService(const AppEnvironment &env);
+// feed folder. When it cannot be created: the beep, the message that asks for
+// the service's client software and the opening of its download page (when
+// one is set); then `chooseService` offers the data-service window and the
+// check is repeated after it was confirmed. Null when the user quits there,
+// or at once without `chooseService`. env needs the base folder, the clock and
+// the prompter.
+std::unique_ptr<NvLink> openDataService(const AppEnvironment &env,
+                                        const std::function<bool()> &chooseService = {});
 
 // Copies the user manual built beside the program into the base folder when
 // the base folder has none.
@@ -75,6 +84,8 @@ public:
     TGetDataForm *getDataForm() const { return m_getData; }
     TAboutBox *aboutBox() const { return m_about; }
     FetchTimers *fetchTimers() const { return m_fetchTimers; }
+    // Null unless the environment asks for the automatic import.
+    AutoImport *autoImport() const { return m_autoImport; }
 
 private:
     std::unique_ptr<TMainForm> m_main;
@@ -84,6 +95,7 @@ private:
     TGetDataForm *m_getData;
     TAboutBox *m_about;
     FetchTimers *m_fetchTimers;
+    AutoImport *m_autoImport = nullptr;
 };
 
 } // namespace quorvex::app

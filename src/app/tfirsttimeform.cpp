@@ -103,7 +103,7 @@ TFirstTimeForm::TFirstTimeForm(QString settingsPath, QAction *rebuildSchedule, P
     auto *f2 = new QVBoxLayout(intervalBox);
     m_second = spin(intervalBox, "SecondEdit", kTimeSecondMin, kTimeSecondMax);
     m_hasso = spin(intervalBox, "HassoEdit", kAutoRdataGet2hasso);
-    m_get2 = spin(intervalBox, "Get2Edit", kAutoRdataGet2Dialog);
+    m_get2 = spin(intervalBox, "Get2Edit", kAutoRdataGet2Schedule);
     f2->addWidget(note(QStringLiteral("オッズを取得する間隔を指定してください。あまり短い間隔で取得を"
                                       "行うとデータ量が巨大になりますので、必要十分な値を設定してください。"),
                        intervalBox));
@@ -144,7 +144,7 @@ TFirstTimeForm::TFirstTimeForm(QString settingsPath, QAction *rebuildSchedule, P
     m_byClockGroup = new QGroupBox(QStringLiteral("「時刻で指定」選択時の設定"), select);
     m_byClockGroup->setObjectName(QStringLiteral("ByClockGroup"));
     auto *cv = new QVBoxLayout(m_byClockGroup);
-    m_selectHour = spin(m_byClockGroup, "SelectHourEdit", kSelectTimeHourDialog);
+    m_selectHour = spin(m_byClockGroup, "SelectHourEdit", kSelectTimeHour);
     m_selectMinute = spin(m_byClockGroup, "SelectMinuteEdit", kSelectTimeMinute);
     cv->addWidget(note(QStringLiteral("特定時刻を指定します。主に朝の時刻を指定する際に使いします。"),
                        m_byClockGroup));
@@ -182,10 +182,12 @@ TFirstTimeForm::TFirstTimeForm(QString settingsPath, QAction *rebuildSchedule, P
     lv->addStretch(1);
     tabs->addTab(latest, QStringLiteral("ﾃﾞﾌｫﾙﾄ最新時刻"));
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    // OK writes; Cancel (like closing the window) writes nothing.
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("OKBtn"));
     connect(buttons, &QDialogButtonBox::accepted, this,
             [this] { guarded(m_prompter, this, [this] { Confirm(); }); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_howGroup, &QButtonGroup::idClicked, this, [this] { applyRadioRule(); });
 
     auto *layout = new QVBoxLayout(this);
@@ -199,9 +201,9 @@ void TFirstTimeForm::Load()
     const TIniGT ini(m_settingsPath);
     // Convert both time texts before touching a control: a bad value leaves
     // the dialog as it was.
-    const QString first = ini.read(kTimeFirstDialog);
-    const int firstHour = twoDigits(first, 1, kTimeFirstDialog);
-    const int firstMinute = twoDigits(first, 3, kTimeFirstDialog);
+    const QString first = ini.read(kTimeFirstSchedule);
+    const int firstHour = twoDigits(first, 1, kTimeFirstSchedule);
+    const int firstMinute = twoDigits(first, 3, kTimeFirstSchedule);
     const int second = twoDigits(ini.read(kTimeSecond), 1, kTimeSecond);
 
     m_firstHour->setValue(firstHour);
@@ -209,10 +211,10 @@ void TFirstTimeForm::Load()
     m_second->setValue(second);
     m_autoRdataGet->setValue(ini.read(kAutoRdataGet));
     m_hasso->setValue(ini.read(kAutoRdataGet2hasso));
-    m_get2->setValue(ini.read(kAutoRdataGet2Dialog));
+    m_get2->setValue(ini.read(kAutoRdataGet2Schedule));
     const int how = ini.read(kSelectTimeDefault);
     m_howGroup->button(how == 1 ? 1 : 0)->setChecked(true);
-    m_selectHour->setValue(ini.read(kSelectTimeHourDialog));
+    m_selectHour->setValue(ini.read(kSelectTimeHour));
     m_selectMinute->setValue(ini.read(kSelectTimeMinute));
     m_beforeMin->setValue(ini.read(kSelectTimeBeforeMin));
     applyRadioRule();
@@ -222,15 +224,15 @@ void TFirstTimeForm::Load()
 void TFirstTimeForm::Confirm()
 {
     const TIniGT ini(m_settingsPath);
-    ini.write(kTimeFirstDialog,
+    ini.write(kTimeFirstSchedule,
               QStringLiteral("%1").arg(m_firstHour->value() * 100 + m_firstMinute->value(), 4, 10,
                                        QLatin1Char('0')));
     ini.write(kTimeSecond, QStringLiteral("%1").arg(m_second->value(), 2, 10, QLatin1Char('0')));
     ini.write(kAutoRdataGet, m_autoRdataGet->value());
     ini.write(kAutoRdataGet2hasso, m_hasso->value());
-    ini.write(kAutoRdataGet2Dialog, m_get2->value());
+    ini.write(kAutoRdataGet2Schedule, m_get2->value());
     ini.write(kSelectTimeDefault, m_howGroup->checkedId() == 1 ? 1 : 0);
-    ini.write(kSelectTimeHourDialog, m_selectHour->value());
+    ini.write(kSelectTimeHour, m_selectHour->value());
     ini.write(kSelectTimeMinute, m_selectMinute->value());
     ini.write(kSelectTimeBeforeMin, m_beforeMin->value());
     ini.write(kSelectTimeHowB4newest, m_howB4newest->value());

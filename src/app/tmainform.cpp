@@ -2,11 +2,12 @@
 
 #include "apptitle.h"
 #include "guard.h"
+#include "manualviewer.h"
 #include "pages/racecardpage.h"
+#include "print/tallprintform.h"
 #include "taboutbox.h"
 #include "tfirsttimeform.h"
 #include "tgetdataform.h"
-#include "tjikeform.h"
 
 #include "acquisition/nvlink.h"
 #include "raceview/raceview.h"
@@ -25,8 +26,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -68,9 +67,6 @@ TMainForm::TMainForm(const AppEnvironment &env, QWidget *parent)
     statusBar()->hide();
 
     m_view = new RaceView(m_env.baseFolder, *m_env.clock, this);
-    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    m_printer->setPageSize(QPageSize(QPageSize::A4));
-    m_printer->setPageOrientation(QPageLayout::Portrait);
     buildLayout();
     buildCommands();
     buildMenus();
@@ -110,8 +106,6 @@ const RaceCardModel &TMainForm::raceCard() const
 void TMainForm::setSecondaryWindows(const SecondaryWindows &windows)
 {
     m_windows = windows;
-    if (m_windows.jike)
-        m_windows.jike->follow(*m_view);
 }
 
 TIniGT TMainForm::settings() const
@@ -226,6 +220,15 @@ void TMainForm::buildMenus()
 
     QPushButton *dataGet = findChild<QPushButton *>(QStringLiteral("DataGetBtn"));
     connect(dataGet, &QPushButton::clicked, this, [this] { runGuarded([this] { DataGetBtnClick(); }); });
+    // Printing belongs to the print window.
+    const auto toPrintForm = [this](const char *button, void (TAllPrintForm::*handler)()) {
+        connect(findChild<QPushButton *>(QString::fromLatin1(button)), &QPushButton::clicked, this, [=, this] {
+            if (m_windows.allPrint)
+                runGuarded([&] { (m_windows.allPrint->*handler)(); });
+        });
+    };
+    toPrintForm("PrintBtn", &TAllPrintForm::PrintBtnClick);
+    toPrintForm("PdfBtn", &TAllPrintForm::PdfBtnClick);
 }
 
 void TMainForm::loadToggles()
@@ -292,11 +295,23 @@ void TMainForm::HelpManualClick()
 {
     const QString manual = m_env.manualPath();
     if (QFileInfo::exists(manual)) {
+        // The system's PDF viewer when there is one; else the program's own.
         const QUrl url = QUrl::fromLocalFile(manual);
-        if (m_env.openUrl)
-            m_env.openUrl(url);
-        else
-            QDesktopServices::openUrl(url);
+        const bool opened = m_env.openUrl ? m_env.openUrl(url)
+                                          : systemPdfViewerAvailable() && QDesktopServices::openUrl(url);
+        if (opened)
+            return;
+        auto *viewer = findChild<ManualViewer *>(QStringLiteral("ManualViewer"), Qt::FindDirectChildrenOnly);
+        if (!viewer)
+            viewer = new ManualViewer(this);
+        if (viewer->open(manual)) {
+            viewer->show();
+            viewer->raise();
+            viewer->activateWindow();
+            return;
+        }
+        m_env.prompter->beep();
+        m_env.prompter->information(this, QStringLiteral("使用解説書[Quorvex.pdf]を開けませんでした。"));
         return;
     }
     m_env.prompter->beep();
@@ -319,23 +334,46 @@ void TMainForm::AboutClick()
 
 void TMainForm::PrinterSetupClick()
 {
-    QPrintDialog dialog(m_printer.get(), this);
-    dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
-    dialog.setOptions({});
-    dialog.exec();
+    if (m_windows.allPrint)
+        m_windows.allPrint->PrinterSetupClick();
 }
 
 void TMainForm::DataGetBtnClick()
 {
     if (!m_windows.getData)
         return;
+    // Where the user was: the day, the race and the chosen time.
+    const QString day = m_view->isDayLoaded() ? m_view->dayName() : QString();
+    const int race = m_view->currentRace();
+    const QByteArray raceKey = race >= 0 ? m_view->raceKey(race) : QByteArray();
+    const int item = m_view->selectedItem();
+    const QString time = item >= 0 ? m_view->snapshotList().value(item) : QString();
+
     m_windows.getData->exec();
-    // Closing the import window shows the race days as they are now, and no
-    // race until a day is chosen again: the race list and the page area are
-    // emptied after the day list is rebuilt.
+    // Closing the import window shows the race days as they are now. The day
+    // shown is loaded again (the import may have changed it) with the same
+    // race and time; a day no longer listed leaves no race shown.
     MakeDataListBtnClick();
-    m_datList->clear();
-    m_pageControl1->hide();
+    const int dayIndex = day.isEmpty() ? -1 : m_dateCombo->findText(day);
+    if (dayIndex < 0) {
+        m_datList->clear();
+        m_pageControl1->hide();
+        return;
+    }
+    m_dateCombo->setCurrentIndex(dayIndex);
+    DateComboChange();
+    for (int i = 0; i < m_view->raceList().size(); ++i) {
+        if (!raceKey.isEmpty() && m_view->raceKey(i) == raceKey) {
+            if (i != m_view->currentRace())
+                DatListClick(i);
+            break;
+        }
+    }
+    if (m_view->currentRace() >= 0 && !raceKey.isEmpty() && m_view->raceKey(m_view->currentRace()) == raceKey) {
+        const int again = int(m_view->snapshotList().indexOf(time));
+        if (again >= 0 && again != m_view->selectedItem())
+            JikokuListClick(again);
+    }
 }
 
 } // namespace quorvex::app

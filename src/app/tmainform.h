@@ -14,7 +14,6 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QMenu;
-class QPrinter;
 class QSpinBox;
 class QTabWidget;
 class QTableView;
@@ -89,8 +88,6 @@ public:
     QAction *command(const QString &objectName) const;
     // The download status text of the left panel.
     QLabel *statusText() const { return m_dlStatusLabel; }
-    // The printer the race card is printed on (A4, portrait).
-    QPrinter &printer() { return *m_printer; }
 
     // Handlers of the visible controls (public so that other windows and the
     // tests can run them exactly as a click does).
@@ -151,7 +148,6 @@ private:
     std::unique_ptr<ErrorLog> m_errorLog;
     RaceView *m_view = nullptr;
     SecondaryWindows m_windows;
-    std::unique_ptr<QPrinter> m_printer;
     bool m_shownOnce = false;
 
     // Tool bar rows.

@@ -40,7 +40,7 @@ QString optionValue(const Context &context, QStringList &args, const QString &na
     const qsizetype at = args.indexOf(flag);
     if (at >= 0) {
         if (at + 1 >= args.size())
-            throw CliError(QStringLiteral("%1 には値が必要です").arg(flag));
+            throw UsageError(QStringLiteral("%1 には値が必要です").arg(flag));
         const QString value = args.at(at + 1);
         args.remove(at, 2);
         return value;
@@ -76,7 +76,7 @@ std::unique_ptr<NvLink> openService(const Context &context, const QString &folde
 void noExtraArguments(const QStringList &args, qsizetype allowed)
 {
     if (args.size() > allowed)
-        throw CliError(QStringLiteral("不明な引数です: %1").arg(args.at(allowed)));
+        throw UsageError(QStringLiteral("不明な引数です: %1").arg(args.at(allowed)));
 }
 
 // --- import -----------------------------------------------------------------
@@ -88,6 +88,12 @@ public:
 
     void progressText(const QString &text) override
     {
+        // The service's own words (open result, counters, end of file) stay
+        // in the window; the summary says the same in a user's words.
+        for (const char *internal : {"NVOpen正常", "ReadCount:", "NVRead EndOfFile"}) {
+            if (text.startsWith(QString::fromUtf8(internal)))
+                return;
+        }
         m_phase = text;
         draw();
     }
@@ -155,6 +161,23 @@ private:
     bool m_failed = false;
 };
 
+// What the import brought, in a user's words: races, runners and payouts
+// count once however often the service delivered them.
+void printImportSummary(QTextStream &out, const SetupImport::Summary &summary)
+{
+    out << (summary.complete ? "取込が完了しました。" : "取込は完了していません。") << '\n';
+    out << "読み込んだファイル: " << summary.filesRead << '/' << summary.filesToRead << '\n';
+    out << "レース: " << summary.races.size() << '\n';
+    out << "出走馬: " << summary.runners.size() << '\n';
+    out << "払戻: " << summary.payouts.size() << '\n';
+    out << "取り込まなかったレコード: " << summary.dropped << '\n';
+    for (auto it = summary.droppedFor.cbegin(); it != summary.droppedFor.cend(); ++it)
+        out << "  " << it.key() << ": " << it.value() << '\n';
+    if (!summary.lastTime.isEmpty())
+        out << "次回の取込開始: " << summary.lastTime << '\n';
+    out.flush();
+}
+
 int runImport(Context &context, const QStringList &arguments)
 {
     QStringList args = arguments;
@@ -169,7 +192,7 @@ int runImport(Context &context, const QStringList &arguments)
         if (!fromTime.isValid())
             fromTime = QDateTime(QDate::fromString(from, Qt::ISODate), QTime(0, 0));
         if (!fromTime.isValid())
-            throw CliError(QStringLiteral("--from は YYYY-MM-DD[THH:MM:SS] で指定してください: %1").arg(from));
+            throw UsageError(QStringLiteral("--from は YYYY-MM-DD[THH:MM:SS] で指定してください: %1").arg(from));
     }
 
     const BaseFolderLock lock(context.home);
@@ -190,14 +213,9 @@ int runImport(Context &context, const QStringList &arguments)
     observer.endLine();
 
     const SetupImport::Summary &summary = import.summary();
-    context.out << "files\t" << summary.filesRead << '/' << summary.filesToRead << '\n';
-    for (const char *kind : {"RA", "SE", "HR"})
-        context.out << kind << '\t' << summary.stored.value(QLatin1String(kind)) << '\n';
-    context.out << "dropped\t" << summary.dropped << '\n';
+    printImportSummary(context.out, summary);
     if (summary.refused > 0)
-        context.out << "refused\t" << summary.refused << '\n';
-    if (!summary.lastTime.isEmpty())
-        context.out << "LastTime\t" << summary.lastTime << '\n';
+        context.out << "取り込めなかったレコード: " << summary.refused << '\n';
     context.out.flush();
     if (!summary.error.isEmpty())
         context.err << summary.error << Qt::endl;
@@ -326,7 +344,7 @@ int runFetch(Context &context, const QStringList &arguments, FetchEvent::Kind ki
     QStringList args = arguments;
     const QString folder = feedFolder(context, args);
     if (args.isEmpty())
-        throw CliError(QStringLiteral("DAY を指定してください"));
+        throw UsageError(QStringLiteral("DAY を指定してください"));
     if (kind != FetchEvent::Kind::Odds)
         noExtraArguments(args, 1);
 
@@ -389,7 +407,7 @@ int runCollect(Context &context, const QStringList &arguments)
         bool ok = false;
         factor = speed.toDouble(&ok);
         if (!ok || !(factor > 0) || !std::isfinite(factor))
-            throw CliError(QStringLiteral("--speed は正の数か max で指定してください: %1").arg(speed));
+            throw UsageError(QStringLiteral("--speed は正の数か max で指定してください: %1").arg(speed));
     }
     FixedClock steppedClock(start);
     AcceleratedClock runningClock(start, factor);

@@ -8,7 +8,7 @@ QString dayNameArgument(const QString &day)
 {
     const QByteArray bytes = day.toLatin1();
     if (!DataFolder::isRaceDay(bytes) || day.size() != 8)
-        throw CliError(QStringLiteral("日付は yyyymmdd で指定してください: %1").arg(day));
+        throw UsageError(QStringLiteral("日付は yyyymmdd で指定してください: %1").arg(day));
     return DataFolder::dayName(bytes);
 }
 
@@ -53,7 +53,7 @@ ShownRace openRace(const Context &context, const QStringList &args, bool acceptT
     for (int i = 0; i < args.size(); ++i) {
         if (acceptTime && args[i] == QLatin1String("--time")) {
             if (i + 1 >= args.size())
-                throw CliError(QStringLiteral("--time には HH:MM を指定してください"));
+                throw UsageError(QStringLiteral("--time には HH:MM を指定してください"));
             time = args[++i];
             timeGiven = true;
         } else if (positional.size() < 2 && !args[i].startsWith(QLatin1String("--"))) {
@@ -61,11 +61,11 @@ ShownRace openRace(const Context &context, const QStringList &args, bool acceptT
         } else if (rest) {
             *rest << args[i];
         } else {
-            throw CliError(QStringLiteral("不明な引数です: %1").arg(args[i]));
+            throw UsageError(QStringLiteral("不明な引数です: %1").arg(args[i]));
         }
     }
     if (positional.size() < 2)
-        throw CliError(QStringLiteral("DAY と RACE を指定してください"));
+        throw UsageError(QStringLiteral("DAY と RACE を指定してください"));
 
     ShownRace shown;
     shown.view = std::make_unique<RaceView>(context.home, context.clock);

@@ -23,11 +23,21 @@ class Clock;
 
 namespace quorvex::cli {
 
-// An error to report on stderr with exit status 1; the text is shown as is.
+// An error to report on stderr with exit status 1 (the operation failed); the
+// text is shown as is.
 class CliError final : public std::runtime_error
 {
 public:
     explicit CliError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// A command line that cannot be run as given (an unknown or missing argument,
+// a malformed value): reported on stderr with exit status 2, before any work.
+class UsageError final : public std::runtime_error
+{
+public:
+    explicit UsageError(const QString &message) : std::runtime_error(message.toStdString()) {}
     QString message() const { return QString::fromUtf8(what()); }
 };
 
@@ -46,6 +56,8 @@ struct Command {
     QString usage;  // the arguments after the name, for the help text
     // Returns the exit status; may throw CliError or any std::exception.
     std::function<int(Context &, const QStringList &args)> run;
+    // Draws with fonts (runs under a headless GUI application).
+    bool gui = false;
 };
 
 // The race-day views: days, races, show header / snapshots / payouts.
@@ -54,6 +66,12 @@ QList<Command> raceViewCommands();
 QList<Command> acquireCommands();
 // The odds model views: show racecard, show model, show extremes.
 QList<Command> modelCommands();
+// The race card print-out: print DAY RACE --pdf FILE.
+QList<Command> printCommands();
+// The time-series window: show timeseries, copy, show tschart.
+QList<Command> timeSeriesCommands();
+// The error log: log [--lines N].
+QList<Command> logCommands();
 // The grids of the main window by control name: show grid.
 QList<Command> gridCommands();
 // The analyses' labels and charts: show labels, show chart.
@@ -61,7 +79,7 @@ QList<Command> analysisCommands();
 
 // --- helpers shared by the commands --------------------------------------
 
-// "20150605" -> its day name; CliError unless 8 digits.
+// "20150605" -> its day name; UsageError unless 8 digits.
 QString dayNameArgument(const QString &day);
 
 // Loads day DAY (yyyymmdd) into a race view. An unreadable odds record of the
@@ -82,7 +100,7 @@ struct ShownRace {
 // Parses DAY RACE [--time HH:MM] from args (RACE: RaceKey4 such as 4411, or
 // #i for race list item i), loads the day, selects the race and, with --time,
 // clicks that snapshot item after the default choice. Arguments it does not
-// know are left in `rest` when given, otherwise they are an error.
+// know are left in `rest` when given, otherwise they are a UsageError.
 // Throws CliError with the program's texts ("データ作成が未完了のようです。",
 // "5レースはデータが不十分です。", "最新時刻より後の時刻を選択することはできません。").
 ShownRace openRace(const Context &context, const QStringList &args, bool acceptTime = true,

@@ -79,7 +79,7 @@ QList<int> sortArgument(const QString &value)
         bool ok = false;
         const int c = part.toInt(&ok);
         if (!ok || c < 0)
-            throw CliError(QStringLiteral("--sort には列番号（0から）をカンマで区切って指定してください: %1").arg(value));
+            throw UsageError(QStringLiteral("--sort には列番号（0から）をカンマで区切って指定してください: %1").arg(value));
         columns << c;
     }
     return columns;
@@ -90,7 +90,7 @@ int horseArgument(const QString &value)
     bool ok = false;
     const int h = value.toInt(&ok);
     if (!ok || h < 1 || h > kRunnerSlots)
-        throw CliError(QStringLiteral("--horse には馬番（1〜18）を指定してください: %1").arg(value));
+        throw UsageError(QStringLiteral("--horse には馬番（1〜18）を指定してください: %1").arg(value));
     return h;
 }
 
@@ -98,7 +98,7 @@ int runGrid(Context &context, const QStringList &args)
 {
     const QList<GridEntry> registry = gridRegistry();
     if (args.isEmpty())
-        throw CliError(QStringLiteral("show grid NAME DAY RACE: NAME を指定してください"));
+        throw UsageError(QStringLiteral("show grid NAME DAY RACE: NAME を指定してください"));
     const QString name = args.first();
     const auto entry = std::find_if(registry.begin(), registry.end(),
                                     [&](const GridEntry &e) { return e.name == name; });
@@ -121,9 +121,9 @@ int runGrid(Context &context, const QStringList &args)
             continue;
         }
         if (option != QLatin1String("--sort") && option != QLatin1String("--horse"))
-            throw CliError(QStringLiteral("不明な引数です: %1").arg(option));
+            throw UsageError(QStringLiteral("不明な引数です: %1").arg(option));
         if (i + 1 >= rest.size())
-            throw CliError(QStringLiteral("%1 には値が必要です").arg(option));
+            throw UsageError(QStringLiteral("%1 には値が必要です").arg(option));
         const QString value = rest[++i];
         if (option == QLatin1String("--sort"))
             sort = sortArgument(value);

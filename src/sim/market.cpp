@@ -280,11 +280,27 @@ OddsBook computeBook(const RacePlan &race, int minute, bool final)
         }
         if (sum <= 0)
             continue;
-        const double pool = race.winPool * shape.size * fill;
+        // The pool only grows until it closes: its total is the rounded pool
+        // size, which rises with the fill, and the combinations share it out
+        // by their weights (largest remainders get the odd tickets), so a
+        // shift of weights or a scratch never makes the total fall.
+        const qint64 pool = std::llround(race.winPool * shape.size * fill);
+        std::vector<std::pair<double, int>> remainders;
+        qint64 dealt = 0;
         for (int i = 0; i < count; ++i) {
-            table.entries[i].votes = std::llround(pool * weight[i] / sum);
-            table.totalVotes += table.entries[i].votes;
+            if (weight[i] <= 0)
+                continue;
+            const double exact = double(pool) * weight[i] / sum;
+            const qint64 whole = qint64(std::floor(exact));
+            table.entries[i].votes = whole;
+            dealt += whole;
+            remainders.push_back({exact - double(whole), i});
         }
+        std::stable_sort(remainders.begin(), remainders.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (std::size_t k = 0; dealt < pool && k < remainders.size(); ++k, ++dealt)
+            ++table.entries[remainders[k].second].votes;
+        table.totalVotes = dealt;
 
         const int rate = payoutRate(type, race.venue, race.day);
         if (type == BetType::Place || type == BetType::Wide) {

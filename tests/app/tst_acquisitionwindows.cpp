@@ -75,7 +75,7 @@ private Q_SLOTS:
     void timersFetchTheDay();
     void oddsCheckRefusals_data();
     void oddsCheckRefusals();
-    void closingTheImportWindowListsTheDaysAgain();
+    void closingTheImportWindowKeepsThePlace();
 };
 
 void TstAcquisitionWindows::importWindow()
@@ -183,7 +183,9 @@ void TstAcquisitionWindows::timersFetchTheDay()
 
     QCOMPARE(f.link.count(QStringLiteral("NVRTOpen 0B30")), 2);
     QCOMPARE(form->raceView().snapshotList().size(), 1); // the race shown was refreshed
-    QVERIFY(form->statusText()->text().isEmpty());
+    // The logged error stays in view until a fetch goes through.
+    QCOMPARE(form->statusText()->text(), QStringLiteral("最後のエラー（09:15:01）：大井 2R:")
+                                             + nvResultMessage(QStringLiteral("NVRTOpen"), -502));
     const QStringList log = ErrorLog(f.home.path(), f.clock).lines();
     QCOMPARE(log.last(), QStringLiteral("【エラー】09:15:01：大井 2R:") + nvResultMessage(QStringLiteral("NVRTOpen"), -502));
     QCOMPARE(f.prompter.take(), QStringList({QStringLiteral("beep")})); // the open failure
@@ -192,6 +194,7 @@ void TstAcquisitionWindows::timersFetchTheDay()
     QTest::mouseClick(child<QPushButton>(form, "KekkaBtn"), Qt::LeftButton);
     QCOMPARE(f.link.count(QStringLiteral("NVRTOpen 0B12 20150605")), 1);
     QCOMPARE(f.prompter.take(), QStringList({QStringLiteral("beep")})); // the one close
+    QVERIFY(!form->statusText()->text().contains(QStringLiteral("最後のエラー")));
 
     // A failed change fetch shows in the status text and is logged.
     f.link.cycle("0B14", "20150605") = {-504, {}};
@@ -210,7 +213,7 @@ void TstAcquisitionWindows::oddsCheckRefusals_data()
     QTest::newRow("another day") << QByteArray("20150604") << '7' << QStringLiteral("本日のﾃﾞｰﾀを読み込んでください。");
     QTest::newRow("card not final")
         << QByteArray("20150605") << '1'
-        << QStringLiteral("出走表データが最新でありません。NVデータ取得ボタンよりデータを取得してからオッズを取得してください。");
+        << QStringLiteral("出走表データが最新でありません。データ取得ボタンよりデータを取得してからオッズを取得してください。");
 }
 
 // "ｵｯｽﾞ取得（自動）" beeps and says why it refuses; loading today's day runs
@@ -247,20 +250,34 @@ void TstAcquisitionWindows::oddsCheckRefusals()
     QCOMPARE(f.link.count(QStringLiteral("NVRTOpen 0B30")), 0);
 }
 
-void TstAcquisitionWindows::closingTheImportWindowListsTheDaysAgain()
+// Closing the import window lists the days again and comes back to the day,
+// race and time the user was looking at.
+void TstAcquisitionWindows::closingTheImportWindowKeepsThePlace()
 {
     Fixture f;
     QList<QByteArray> races;
     QList<QByteArray> runners;
     f.day.addRace(races, runners, "44", 1, "1000", 3);
+    f.day.addRace(races, runners, "44", 2, "1030", 3);
     f.day.writeRaceDay(races);
     f.day.writeRunners("44", runners);
+    f.day.writeOdds("44", 2, "O1",
+                    {f.day.odds("O1", "44", 2, "0900").build(), f.day.odds("O1", "44", 2, "0905").build(),
+                     f.day.odds("O1", "44", 2, "0910").build()});
     ProgramWindows windows(f.env());
-    auto *combo = child<QComboBox>(windows.mainForm(), "DateCombo");
+    TMainForm *form = windows.mainForm();
+    auto *combo = child<QComboBox>(form, "DateCombo");
+    auto *raceList = child<QListWidget>(form, "DatList");
     QCOMPARE(combo->count(), 1);
     combo->setCurrentIndex(0);
     Q_EMIT combo->activated(0);
-    QVERIFY(!child<QWidget>(windows.mainForm(), "PageControl1")->isHidden());
+    Q_EMIT raceList->itemClicked(raceList->item(1));
+    QCOMPARE(form->raceView().currentRace(), 1);
+    QCOMPARE(form->raceView().selectedItem(), 2); // 09:10, nearest to 09:40
+    auto *times = child<QListWidget>(form, "JikokuList");
+    Q_EMIT times->itemClicked(times->item(0));
+    QCOMPARE(form->raceView().selectedItem(), 0);
+    f.prompter.take();
 
     // While the window is open an import stores another day; then it is closed.
     const FixtureDay imported(f.home.path(), "20150606");
@@ -269,12 +286,18 @@ void TstAcquisitionWindows::closingTheImportWindowListsTheDaysAgain()
         imported.writeRaceDay({imported.race("44", 1, "1000", 3).build()});
         windows.getDataForm()->reject();
     });
-    QTest::mouseClick(child<QPushButton>(windows.mainForm(), "DataGetBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, "DataGetBtn"), Qt::LeftButton);
 
     QCOMPARE(combo->count(), 2);
-    QCOMPARE(combo->currentIndex(), -1);
-    QCOMPARE(child<QListWidget>(windows.mainForm(), "DatList")->count(), 0);
-    QVERIFY(child<QWidget>(windows.mainForm(), "PageControl1")->isHidden());
+    QCOMPARE(combo->currentText(), f.day.dayName());
+    QCOMPARE(raceList->count(), 2);
+    QCOMPARE(raceList->currentRow(), 1);
+    QCOMPARE(form->raceView().currentRace(), 1);
+    QCOMPARE(form->raceView().selectedItem(), 0);
+    QCOMPARE(form->raceView().slot(1).selected.selectedTime, QByteArray("0900"));
+    QCOMPARE(times->currentRow(), 0);
+    QVERIFY(!child<QWidget>(form, "PageControl1")->isHidden());
+    QVERIFY(f.prompter.take().isEmpty());
 }
 
 QTEST_MAIN(TstAcquisitionWindows)

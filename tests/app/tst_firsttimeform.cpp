@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTest>
 
 using namespace quorvex;
@@ -57,13 +59,15 @@ private Q_SLOTS:
         m_prompter.said.clear();
     }
 
+    // Without a settings file the dialog shows the values the program runs
+    // with: first fetch 09:15, every 2 minutes near the post, 09:40 selected.
     void loadsDefaultsWithoutSettingsFile()
     {
         TFirstTimeForm form(ini(), &m_rebuild, m_prompter);
         form.Load();
         const QList<std::pair<const char *, int>> expected{
-            {"FirstHourEdit", 10}, {"FirstMinuteEdit", 0}, {"SecondEdit", 10},  {"HassoEdit", 15},
-            {"Get2Edit", 2},       {"KekkaEdit", 10},      {"SelectHourEdit", 10}, {"SelectMinuteEdit", 40},
+            {"FirstHourEdit", 9},  {"FirstMinuteEdit", 15}, {"SecondEdit", 10},  {"HassoEdit", 15},
+            {"Get2Edit", 2},       {"KekkaEdit", 10},      {"SelectHourEdit", 9}, {"SelectMinuteEdit", 40},
             {"BeforeMinEdit", 30}, {"HowB4newestEdit", 0}};
         for (const auto &[name, v] : expected)
             QCOMPARE(value(form, name), v);
@@ -97,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(stored("Time", "AutoRdataGet2"), QStringLiteral("3"));
         QCOMPARE(stored("Time", "AutoRdataGet"), QStringLiteral("15"));
         QCOMPARE(stored("SelectTime", "Default"), QStringLiteral("1"));
-        QCOMPARE(stored("SelectTime", "Hour"), QStringLiteral("10"));
+        QCOMPARE(stored("SelectTime", "Hour"), QStringLiteral("9"));
         QCOMPARE(stored("SelectTime", "Minute"), QStringLiteral("40"));
         QCOMPARE(stored("SelectTime", "BeforeMin"), QStringLiteral("25"));
         QCOMPARE(stored("SelectTime", "HowB4newest"), QStringLiteral("2"));
@@ -119,6 +123,20 @@ private Q_SLOTS:
         set(form, "FirstHourEdit", 11);
         form.reject();
         QVERIFY(!QFile::exists(ini()));
+    }
+
+    void cancelDiscards()
+    {
+        TFirstTimeForm form(ini(), &m_rebuild, m_prompter);
+        form.Load();
+        set(form, "FirstHourEdit", 11);
+        QSignalSpy rebuilt(&m_rebuild, &QAction::triggered);
+        auto *buttons = form.findChild<QDialogButtonBox *>(QStringLiteral("OKBtn"));
+        QVERIFY(buttons);
+        buttons->button(QDialogButtonBox::Cancel)->click();
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        QVERIFY(!QFile::exists(ini()));
+        QCOMPARE(rebuilt.count(), 0);
     }
 
     void outOfRangeValuesComeToTheBound_data()

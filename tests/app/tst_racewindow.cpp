@@ -7,7 +7,7 @@
 #include "racecardview.h"
 #include "startup.h"
 #include "tablemodel.h"
-#include "tjikeform.h"
+#include "timeseries/tjikeform.h"
 #include "tmainform.h"
 
 #include "raceview/raceview.h"
@@ -418,7 +418,7 @@ private Q_SLOTS:
         child<QPushButton>("ShowMainBtn")->click();
         QVERIFY(m_prompter.said.isEmpty());
         QVERIFY(m_windows->jikeForm()->isVisible());
-        QCOMPARE(m_windows->jikeForm()->raceList()->currentRow(), 0);
+        QCOMPARE(m_windows->jikeForm()->raceList()->currentIndex(), 0);
         QCOMPARE(m_windows->jikeForm()->raceList()->count(), 3);
         m_windows->jikeForm()->hide();
     }

@@ -47,6 +47,7 @@ private Q_SLOTS:
         QTest::newRow("home and now") << L({"--home", "/x", "--now", "2015-06-05T09:30:00"}) << true
                                       << "/x" << QDateTime(QDate(2015, 6, 5), QTime(9, 30)) << 0.0;
         QTest::newRow("demo default speed") << L({"--demo"}) << true << QString() << none << 20.0;
+        QTest::newRow("auto import") << L({"--auto-import"}) << true << QString() << none << 0.0;
         QTest::newRow("demo speed then home") << L({"--demo", "60", "--home", "/y"}) << true << "/y"
                                               << none << 60.0;
         QTest::newRow("bad now") << L({"--now", "tomorrow"}) << false << QString() << none << 0.0;
@@ -72,6 +73,8 @@ private Q_SLOTS:
         QCOMPARE(options->home, home);
         QCOMPARE(options->now.value_or(QDateTime()), now);
         QCOMPARE(options->demoSpeed.value_or(0.0), speed);
+        // The demo collects by itself; --auto-import asks for that alone.
+        QCOMPARE(options->autoImport, speed > 0 || args.contains(QStringLiteral("--auto-import")));
     }
 
     void baseFolderPrecedence()
@@ -126,7 +129,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("downloadPage");
         QTest::addColumn<QString>("opened");
         QTest::newRow("feed present") << true << QString() << QString();
-        QTest::newRow("missing: default page") << false << QString() << "https://example.invalid/umaconn";
+        QTest::newRow("missing: no page set") << false << QString() << QString();
         QTest::newRow("missing: page set") << false << "http://provider.example/get" << "http://provider.example/get";
         QTest::newRow("missing: not a web address") << false << "file:///bin/sh" << QString();
         QTest::newRow("missing: a command") << false << "xterm -e sh" << QString();

@@ -116,28 +116,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("status"); // 1: the operation refused; 2: the command line is wrong
         const QString day = QStringLiteral("20150605");
         QTest::newRow("race without runners")
             << QStringList{QStringLiteral("StringGrid10"), day, QStringLiteral("4412")}
-            << QStringLiteral("12レースはデータが不十分です。");
+            << QStringLiteral("12レースはデータが不十分です。") << 1;
         QTest::newRow("time without snapshot")
             << QStringList{QStringLiteral("StringGrid10"), day, QStringLiteral("4411"), QStringLiteral("--time"),
                            QStringLiteral("15:20")}
-            << QStringLiteral("その時刻のオッズはありません: 15:20");
+            << QStringLiteral("その時刻のオッズはありません: 15:20") << 1;
         QTest::newRow("unknown grid") << QStringList{QStringLiteral("StringGrid99"), day, QStringLiteral("4411")}
-                                      << QStringLiteral("グリッドが見つかりません: StringGrid99");
+                                      << QStringLiteral("グリッドが見つかりません: StringGrid99") << 1;
         QTest::newRow("bad horse")
             << QStringList{QStringLiteral("StringGrid10"), day, QStringLiteral("4411"), QStringLiteral("--horse"),
                            QStringLiteral("19")}
-            << QStringLiteral("--horse には馬番（1〜18）を指定してください: 19");
+            << QStringLiteral("--horse には馬番（1〜18）を指定してください: 19") << 2;
     }
     void refusals()
     {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
+        QFETCH(int, status);
         settings(200);
         const CliRun r = runCli(m_home.path(), QStringList{QStringLiteral("show"), QStringLiteral("grid")} + args);
-        QCOMPARE(r.status, 1);
+        QCOMPARE(r.status, status);
         QCOMPARE(r.out, QString());
         QVERIFY2(r.err.startsWith(message), qPrintable(r.err));
     }

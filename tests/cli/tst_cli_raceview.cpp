@@ -134,11 +134,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("show"), QStringLiteral("snapshots"), QStringLiteral("20150605"),
                            QStringLiteral("4411"), QStringLiteral("--time"), QStringLiteral("14:00")}
             << QString() << QStringLiteral("その時刻のオッズはありません: 14:00\n") << 1;
-        QTest::newRow("default time refused: shown as it stood")
+        QTest::newRow("default time refused: nothing selected")
             << oneBackAt1510
             << QStringList{QStringLiteral("show"), QStringLiteral("snapshots"), QStringLiteral("20150605"),
                            QStringLiteral("4411")}
-            << QStringLiteral("index\titem\tlatest\tselected\n0\t15:00\t\t\n1\t15:05\t1\t\n2\t15:10\t\t1\n")
+            << QStringLiteral("index\titem\tlatest\tselected\n0\t15:00\t\t\n1\t15:05\t1\t\n2\t15:10\t\t\n")
             << later << 0;
         QTest::newRow("payouts: dead heat, empty bracket entry, long payout")
             << Settings{}
@@ -151,7 +151,8 @@ private Q_SLOTS:
             << QString() << 0;
         QTest::newRow("malformed day")
             << Settings{} << QStringList{QStringLiteral("races"), QStringLiteral("2015-06-05")} << QString()
-            << QStringLiteral("日付は yyyymmdd で指定してください: 2015-06-05\n") << 1;
+            << QStringLiteral("日付は yyyymmdd で指定してください: 2015-06-05\n"
+                              "「quorvex-cli --help」で使い方を表示します。\n") << 2;
     }
     void views()
     {

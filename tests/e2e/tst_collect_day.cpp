@@ -116,7 +116,7 @@ std::optional<QByteArray> newest(const std::vector<FeedRecord> &feed, QByteArray
 }
 
 // What the automatic schedule stores, worked out from the feed: odds fetches at
-// 09:15 and every 10 minutes while now < post + 15 minutes, the post time being
+// 09:15 and every 2 minutes while now < post + 15 minutes, the post time being
 // the card's or that of the newest change notice served by the last change
 // fetch (every 5 minutes from 09:00) before the odds fetch; each kind's newest
 // record is stored when no snapshot is stored yet, or when its minute is new
@@ -127,7 +127,7 @@ std::map<QByteArray, QList<QByteArray>> expectedSnapshots(const std::vector<Feed
 {
     std::map<QByteArray, QList<QByteArray>> stored; // race key + kind -> lines
     const int start = 9 * 3600;
-    for (int t = 9 * 3600 + 15 * 60; t <= 21 * 3600 + 35 * 60; t += 600) {
+    for (int t = 9 * 3600 + 15 * 60; t <= 21 * 3600 + 31 * 60; t += 120) {
         const int lastChange = start + (t - start - 1) / 300 * 300;
         for (const QByteArray &card : cards) {
             const QByteArray raceKey = field(card, 12, 16).toByteArray();

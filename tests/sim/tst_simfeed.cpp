@@ -51,6 +51,7 @@ private Q_SLOTS:
     void initTestCase();
     void recordShapes();
     void oddsFields();
+    void poolsOnlyGrow();
     void quinellaOrderFollowsWin();
     void resultsMatchFinalOdds();
     void cardsAndChanges();
@@ -226,6 +227,56 @@ void TestSimFeed::oddsFields()
         }
     }
     QVERIFY(checked > 100);
+}
+
+// Money is never taken out of a pool before it closes: between two
+// announcements of a race the total votes of each pool stay or rise. The
+// morning, when the pools fill slowly, is where a total could fall, so this
+// day announces odds from six hours before each post.
+void TestSimFeed::poolsOnlyGrow()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    sim::SimOptions o = smallDay(11);
+    o.venueCodes = {QByteArrayLiteral("44")};
+    o.oddsLead = 360;
+    sim::writeFeed(o, dir.path(), false);
+    std::map<QByteArray, std::vector<FeedRecord>> odds; // by race key, in announcement order
+    QStringList bad;
+    for (const FeedFile &file : readFeedFiles(dir.path())) {
+        for (FeedRecord &rec : splitRecords(file, bad)) {
+            if (rec.kind().startsWith('O'))
+                odds[rec.key()].push_back(std::move(rec));
+        }
+    }
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QLatin1Char('\n'))));
+    QCOMPARE(int(odds.size()), 3);
+
+    int series = 0;
+    for (const auto &[key, records] : odds) {
+        for (const OddsLayout &l : oddsLayouts()) {
+            qint64 previous = -1;
+            QString previousAt;
+            int announcements = 0;
+            for (const FeedRecord &rec : records) {
+                if (rec.kind() != l.kind)
+                    continue;
+                const qint64 total = rec.number(l.totalAt, 11);
+                QVERIFY2(total >= previous,
+                         qPrintable(QStringLiteral("%1 %2: %3 at %4, %5 at %6")
+                                        .arg(QLatin1String(l.kind), QString::fromLatin1(key))
+                                        .arg(previous)
+                                        .arg(previousAt)
+                                        .arg(total)
+                                        .arg(rec.where())));
+                previous = total;
+                previousAt = rec.where();
+                ++announcements;
+            }
+            series += announcements > 20 ? 1 : 0;
+        }
+    }
+    QCOMPARE(series, 3 * int(oddsLayouts().size()));
 }
 
 // The per-horse order implied by the quinella odds (the sum of 1 / odds of

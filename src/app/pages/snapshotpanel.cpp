@@ -75,10 +75,28 @@ void SnapshotPanel::follow(const RaceView &view)
     m_list->setItemDelegate(new SnapshotItemDelegate(
         [&view](int item) { return view.snapshotItemColor(item); }, m_list));
     RacePage::follow(view, RaceShown);
-    const auto repaintList = [this, &view] { repaint(view); };
-    connect(&view, &RaceView::selectedTimeApplied, this, repaintList);
-    connect(&view, &RaceView::selectedTimeRefused, this, repaintList);
-    connect(&view, &RaceView::latestReloaded, this, repaintList);
+    const auto syncWithView = [this, &view] { syncList(view); };
+    connect(&view, &RaceView::selectedTimeApplied, this, syncWithView);
+    connect(&view, &RaceView::selectedTimeRefused, this, syncWithView);
+    connect(&view, &RaceView::latestReloaded, this, syncWithView);
+}
+
+void SnapshotPanel::syncList(const RaceView &view)
+{
+    if (view.currentRace() >= 0) {
+        const QSignalBlocker blocker(m_list);
+        const QStringList &items = view.snapshotList();
+        QStringList shown;
+        for (int i = 0; i < m_list->count(); ++i)
+            shown << m_list->item(i)->text();
+        if (shown != items) {
+            m_list->clear();
+            m_list->addItems(items);
+        }
+        if (view.selectedItem() >= 0)
+            m_list->setCurrentRow(view.selectedItem());
+    }
+    repaint(view);
 }
 
 void SnapshotPanel::showRace(const RaceView &view)

@@ -10,9 +10,10 @@ namespace quorvex::app {
 
 // The snapshot times of the race shown in the left panel: the list
 // (JikokuList, the latest item on azure, the chosen one on red) and below it
-// the latest odds time (Panel8, TFWtimeLabel). The list is rebuilt only when
-// a race is shown; a click on it, a refused time or a reloaded latest side
-// repaint it as it stands.
+// the latest odds time (Panel8, TFWtimeLabel). The list is rebuilt when a
+// race is shown; a time applied or refused, or a reloaded latest side (which
+// may add snapshots to the race shown), bring its items and its current row
+// in step with the race view and repaint it.
 class SnapshotPanel final : public RacePage
 {
     Q_OBJECT
@@ -22,7 +23,7 @@ public:
 
     void showRace(const RaceView &view) override;
     void clearRace() override;
-    // Follows the race view: rebuilt when a race is shown, repainted on the
+    // Follows the race view: rebuilt when a race is shown, kept in step on the
     // other changes.
     void follow(const RaceView &view);
 
@@ -30,6 +31,8 @@ public:
     QFrame *latestPanel() const { return m_panel8; }
 
 private:
+    // The items and the current row as the race view has them, then repaint.
+    void syncList(const RaceView &view);
     void repaint(const RaceView &view);
 
     QListWidget *m_list;

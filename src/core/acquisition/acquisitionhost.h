@@ -35,7 +35,9 @@ public:
     virtual bool busy() const = 0;
 
     virtual void reloadLatest(int raceIndex) = 0;
-    virtual void refreshShownRace() = 0;
+    // Selects the race shown again; returns the refusal of its default
+    // selected time, empty when there was none.
+    virtual QString refreshShownRace() = 0;
     virtual void reloadResults() = 0;
     // A changed post time for race list index `raceIndex` (never blank or
     // "0000").

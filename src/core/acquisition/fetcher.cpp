@@ -112,8 +112,14 @@ bool Fetcher::fetchOdds(const QByteArrayList &entries)
         m_sink.fetched(event);
         ok = ok && raceOk;
     }
-    if (refreshShown)
-        guardedReload(QString(), m_lastEvent, [&] { m_day.refreshShownRace(); });
+    if (refreshShown) {
+        // Nobody is at the window to answer a box: a refused default time
+        // goes to the status text.
+        QString refusal;
+        guardedReload(QString(), m_lastEvent, [&] { refusal = m_day.refreshShownRace(); });
+        if (!refusal.isEmpty())
+            setStatus(refusal);
+    }
     return ok;
 }
 
@@ -387,6 +393,12 @@ void Fetcher::setStatus(const QString &text)
 {
     m_status = text;
     m_sink.status(text);
+}
+
+void Fetcher::logStatus(const QString &text)
+{
+    setStatus(text);
+    logError(false);
 }
 
 void Fetcher::logError(bool stop)

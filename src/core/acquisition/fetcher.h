@@ -68,6 +68,9 @@ public:
 
     // The download status text as it stands.
     const QString &statusText() const { return m_status; }
+    // Shows `text` in the status text and writes it to the error log, without
+    // the alert beep (the scheduler's note of fetches it passed over).
+    void logStatus(const QString &text);
 
 private:
     enum class LoopKind { Odds, Results, Changes };

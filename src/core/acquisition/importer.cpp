@@ -252,37 +252,58 @@ void SetupImport::handle(const QByteArray &record)
                                       .arg(withoutLineEnd(record).size()));
     const bool dateKept = fieldInt(record, rec::kDate) >= m_fromDate - kDateTestSlack;
     const int race = fieldInt(record, rec::kRaceNumber);
+    const QByteArray raceKey = field(record, rec::kRaceKey).toByteArray();
 
-    if (shaped && kind == "RA") {
+    // The first filter a record fails, in the words of the summary.
+    QString dropped;
+    const auto check = [&dropped](bool passes, const char *reason) {
+        if (!passes && dropped.isEmpty())
+            dropped = QString::fromUtf8(reason);
+    };
+    if (kind != "RA" && kind != "SE" && kind != "HR") {
+        check(false, "取り込まない種類のレコード");
+    } else {
+        check(shaped, "長さが正しくないレコード");
+        if (kind != "HR")
+            check(!isProvisionalOrDeleted(record), "仮・削除のデータ（データ区分 A、B）");
+        check(dateKept, "取込開始日より前の日付");
+        check(race >= 1, "レース番号がない");
+    }
+
+    if (dropped.isEmpty() && kind == "RA") {
         const int runners = fieldInt(record, ra::kRegistered);
-        if (!isProvisionalOrDeleted(record) && dateKept && race >= 1 && runners >= 1 && runners <= 18) {
+        check(runners >= 1 && runners <= 18, "頭数が 1〜18 でないレース");
+        if (dropped.isEmpty()) {
             m_store.storeRace(record, true);
             ++m_summary.stored[QStringLiteral("RA")];
+            m_summary.races.insert(raceKey);
             m_observer.recordText(QStringLiteral("開催:") + dayText(record) + venueAndRace(record)
                                   + QStringLiteral("R"));
             return;
         }
-    } else if (shaped && kind == "SE") {
+    } else if (dropped.isEmpty() && kind == "SE") {
         const int horse = fieldInt(record, se::kHorse);
         // The runner file has slots for races 1 to 12 only.
-        if (race >= 1 && race <= 12 && horse >= 1 && horse <= 18 && !isProvisionalOrDeleted(record)
-            && dateKept) {
+        check(race <= 12, "13 レース以降の出走馬");
+        check(horse >= 1 && horse <= 18, "馬番が 1〜18 でない出走馬");
+        if (dropped.isEmpty()) {
             m_store.storeRunner(record, true);
             ++m_summary.stored[QStringLiteral("SE")];
+            m_summary.runners.insert(raceKey + field(record, se::kHorse).toByteArray());
             m_observer.recordText(QStringLiteral("馬毎:") + venueAndRace(record) + QStringLiteral("R/")
                                   + horseGlyph(horse) + fromCp932(field(record, se::kHorseName)));
             return;
         }
-    } else if (shaped && kind == "HR") {
-        if (dateKept && race >= 1) {
-            m_store.storePayout(OverwriteAt(withoutLineEnd(record), "000000000", 3));
-            ++m_summary.stored[QStringLiteral("HR")];
-            m_observer.recordText(QStringLiteral("払戻:") + dayText(record) + venueAndRace(record)
-                                  + QStringLiteral("R"));
-            return;
-        }
+    } else if (dropped.isEmpty() && kind == "HR") {
+        m_store.storePayout(OverwriteAt(withoutLineEnd(record), "000000000", 3));
+        ++m_summary.stored[QStringLiteral("HR")];
+        m_summary.payouts.insert(raceKey);
+        m_observer.recordText(QStringLiteral("払戻:") + dayText(record) + venueAndRace(record)
+                              + QStringLiteral("R"));
+        return;
     }
     ++m_summary.dropped;
+    ++m_summary.droppedFor[dropped];
 }
 
 void SetupImport::logError(const QString &text)

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 namespace quorvex {
@@ -65,6 +66,12 @@ public:
         QMap<QString, int> stored;  // "RA", "SE", "HR" -> records written
         int dropped = 0;            // records of other kinds or failing the filters
         int refused = 0;            // records the store refused, and damaged stored lines (each logged)
+        // What the stored records amount to: a race delivered as entries and
+        // again as its final card counts once.
+        QSet<QByteArray> races;     // race keys of the race records stored
+        QSet<QByteArray> runners;   // race key and horse number of the runners stored
+        QSet<QByteArray> payouts;   // race keys of the payout records stored
+        QMap<QString, int> droppedFor; // why records were dropped -> how many
         bool complete = false;      // the read reached its end
         QString error;              // what ended the import early, or made it fail
         QString lastTime;           // "yyyy/mm/dd hh:nn:ss" written to LastTime, or empty

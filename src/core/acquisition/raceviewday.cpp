@@ -46,9 +46,9 @@ void RaceViewDay::reloadLatest(int raceIndex)
     m_view.reloadLatest(raceIndex);
 }
 
-void RaceViewDay::refreshShownRace()
+QString RaceViewDay::refreshShownRace()
 {
-    m_view.refreshShownRace();
+    return m_view.refreshShownRace().text;
 }
 
 void RaceViewDay::reloadResults()

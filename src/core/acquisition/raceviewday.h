@@ -22,7 +22,7 @@ public:
     bool busy() const override;
 
     void reloadLatest(int raceIndex) override;
-    void refreshShownRace() override;
+    QString refreshShownRace() override;
     void reloadResults() override;
     void applyPostTime(int raceIndex, const QByteArray &hhmm) override;
 

@@ -65,9 +65,17 @@ int entryRaceIndex(QByteArrayView entry)
     return fieldInt(entry, 17, 2);
 }
 
-bool resultsFetchDue(QByteArrayView nowHhmm, QByteArrayView firstPostTime, int autoRdataGet)
+QByteArray resultsWindowEnd(QByteArrayView lastPostTime)
 {
-    return nowHhmm <= QByteArrayView(kResultsUntil)
+    const QByteArray afterLast = isBlank(lastPostTime) ? QByteArray()
+                                                       : AddMinutes(lastPostTime, kAfterLastPostMinutes);
+    return std::max(QByteArray(kResultsUntil), afterLast);
+}
+
+bool resultsFetchDue(QByteArrayView nowHhmm, QByteArrayView firstPostTime, QByteArrayView lastPostTime,
+                     int autoRdataGet)
+{
+    return nowHhmm <= QByteArrayView(resultsWindowEnd(lastPostTime))
            && nowHhmm > AddMinutes(firstPostTime, -(autoRdataGet + kResultsLeadMinutes));
 }
 
@@ -76,9 +84,12 @@ bool changeFetchDue(QByteArrayView nowHhmm, QByteArrayView firstPostTime, int au
     return nowHhmm > AddMinutes(firstPostTime, -(autoRdataGet + kChangeLeadMinutes));
 }
 
-bool hourlyOddsCheckDue(QByteArrayView nowHhmm)
+bool hourlyOddsCheckDue(QByteArrayView nowHhmm, QByteArrayView lastPostTime)
 {
-    return nowHhmm >= QByteArrayView(kHourlyCheckFrom) && nowHhmm <= QByteArrayView(kHourlyCheckUntil);
+    const QByteArray afterLast = isBlank(lastPostTime) ? QByteArray()
+                                                       : AddMinutes(lastPostTime, kAfterLastPostMinutes);
+    const QByteArray until = std::max(QByteArray(kHourlyCheckUntil), afterLast);
+    return nowHhmm >= QByteArrayView(kHourlyCheckFrom) && nowHhmm <= QByteArrayView(until);
 }
 
 QString countdownText(const QDateTime &now, QByteArrayView raceRecord)
@@ -119,7 +130,7 @@ QString oddsCheckMessage(OddsCheck result)
     case OddsCheck::NotToday:
         return QStringLiteral("本日のﾃﾞｰﾀを読み込んでください。");
     case OddsCheck::ProvisionalCard:
-        return QStringLiteral("出走表データが最新でありません。NVデータ取得ボタンよりデータを取得してからオッズを取得してください。");
+        return QStringLiteral("出走表データが最新でありません。データ取得ボタンよりデータを取得してからオッズを取得してください。");
     }
     return {};
 }

@@ -18,9 +18,12 @@ namespace quorvex {
 inline constexpr char kLastScheduleBound[] = "2130";
 // A race stays in the odds fetch list until this many minutes after its post.
 inline constexpr int kOddsCoverAfterPostMinutes = 15;
-// Results fetching stops after this time of day.
+// Results fetching stops after this time of day, or after the last post of
+// the day plus kAfterLastPostMinutes when that is later (night meetings).
 inline constexpr char kResultsUntil[] = "1800";
-// The hourly re-arm of the automatic odds check acts only within these bounds.
+inline constexpr int kAfterLastPostMinutes = 60;
+// The hourly re-arm of the automatic odds check acts only within these bounds
+// (the upper one moves with the last post as for the results).
 inline constexpr char kHourlyCheckFrom[] = "0800";
 inline constexpr char kHourlyCheckUntil[] = "1800";
 // How long before the first post results and change fetching begin, beyond the
@@ -48,14 +51,20 @@ QByteArrayList buildOddsFetchList(const QDateTime &now, const QList<QByteArray> 
 QByteArray entryRaceKey(QByteArrayView entry);
 int entryRaceIndex(QByteArrayView entry);
 
-// Whether a results-timer tick at `nowHhmm` fetches: not later than 18:00 and
-// later than the first post time less (autoRdataGet + 30) minutes.
-bool resultsFetchDue(QByteArrayView nowHhmm, QByteArrayView firstPostTime, int autoRdataGet);
+// The end of the day's results window: the later of 18:00 and the last post
+// time (blank: none) plus 60 minutes.
+QByteArray resultsWindowEnd(QByteArrayView lastPostTime);
+// Whether a results-timer tick at `nowHhmm` fetches: not later than the
+// results window's end and later than the first post time less
+// (autoRdataGet + 30) minutes.
+bool resultsFetchDue(QByteArrayView nowHhmm, QByteArrayView firstPostTime, QByteArrayView lastPostTime,
+                     int autoRdataGet);
 // Whether a change-timer tick fetches: later than the first post time less
 // (autoRdataGet + 60) minutes; no upper bound in the day.
 bool changeFetchDue(QByteArrayView nowHhmm, QByteArrayView firstPostTime, int autoRdataGet);
-// Whether an hourly tick may switch the automatic odds check on (08:00-18:00).
-bool hourlyOddsCheckDue(QByteArrayView nowHhmm);
+// Whether an hourly tick may switch the automatic odds check on: from 08:00
+// to 18:00, or to the last post plus 60 minutes when that is later.
+bool hourlyOddsCheckDue(QByteArrayView nowHhmm, QByteArrayView lastPostTime);
 
 // The countdown label for the race shown: the time left to its post as
 // hh:nn:ss (hours not wrapped), "発走済み" once the post has passed, and empty

@@ -95,6 +95,7 @@ void FetchScheduler::tick(const QDateTime &now)
     }
     // Step from one due second to the next. A tick arriving from inside a
     // fetch moves m_last on, and this loop then resumes after it.
+    Skipped skipped;
     for (;;) {
         const QDateTime next = nextEvent(m_last);
         if (!next.isValid() || next > target) {
@@ -103,7 +104,13 @@ void FetchScheduler::tick(const QDateTime &now)
             break;
         }
         m_last = next;
-        second(next);
+        second(next, target, skipped);
+    }
+    if (skipped.odds + skipped.results + skipped.changes > 0) {
+        m_fetcher.logStatus(QStringLiteral("時刻が飛んだため定時取得を省略しました（オッズ%1回、結果%2回、変更情報%3回）")
+                                .arg(skipped.odds)
+                                .arg(skipped.results)
+                                .arg(skipped.changes));
     }
 
     const int shown = m_day.shownRace();
@@ -122,32 +129,53 @@ QDateTime FetchScheduler::nextEvent(const QDateTime &after) const
     consider(m_resultsNext.isValid() ? std::max(m_resultsNext, from) : QDateTime());
     consider(m_changeNext.isValid() ? std::max(m_changeNext, from) : QDateTime());
     consider(m_hourlyNext.isValid() ? std::max(m_hourlyNext, from) : QDateTime());
-    if (m_oddsTimer && !m_scheduleSeconds.empty()) {
-        const int fromSecond = from.time().msecsSinceStartOfDay() / 1000;
-        const auto it = m_scheduleSeconds.lower_bound(fromSecond);
-        QDateTime odds(from.date(), QTime(0, 0));
-        odds = it != m_scheduleSeconds.end() ? odds.addSecs(*it)
-                                             : odds.addDays(1).addSecs(*m_scheduleSeconds.begin());
-        consider(odds);
-    }
+    if (m_oddsTimer)
+        consider(nextOddsSecond(after));
     return next;
 }
 
-void FetchScheduler::second(const QDateTime &at)
+QDateTime FetchScheduler::nextOddsSecond(const QDateTime &after) const
 {
-    if (m_oddsTimer && m_scheduleSeconds.count(at.time().msecsSinceStartOfDay() / 1000))
-        oddsTick(at);
+    if (m_scheduleSeconds.empty())
+        return {};
+    const QDateTime from = wholeSecond(after).addSecs(1);
+    const int fromSecond = from.time().msecsSinceStartOfDay() / 1000;
+    const auto it = m_scheduleSeconds.lower_bound(fromSecond);
+    const QDateTime midnight(from.date(), QTime(0, 0));
+    return it != m_scheduleSeconds.end() ? midnight.addSecs(*it)
+                                         : midnight.addDays(1).addSecs(*m_scheduleSeconds.begin());
+}
+
+// Runs the timers due at `at`; a timer due again before `until` (the moment
+// the tick was for) is passed over this time and counted.
+void FetchScheduler::second(const QDateTime &at, const QDateTime &until, Skipped &skipped)
+{
+    if (m_oddsTimer && m_scheduleSeconds.count(at.time().msecsSinceStartOfDay() / 1000)) {
+        const QDateTime again = nextOddsSecond(at);
+        if (again.isValid() && again <= until)
+            ++skipped.odds;
+        else
+            oddsTick(at);
+    }
     if (m_resultsNext.isValid() && at >= m_resultsNext) {
         m_resultsNext = at.addSecs(qint64(std::max(1, m_resultsMinutes)) * 60);
-        resultsTick(at);
+        if (m_resultsNext <= until)
+            ++skipped.results;
+        else
+            resultsTick(at);
     }
     if (m_changeNext.isValid() && at >= m_changeNext) {
         m_changeNext = at.addSecs(kChangeInterval.count());
-        changeTick(at);
+        if (m_changeNext <= until)
+            ++skipped.changes;
+        else
+            changeTick(at);
     }
     if (m_hourlyNext.isValid() && at >= m_hourlyNext) {
         m_hourlyNext = at.addSecs(kHourlyInterval.count());
-        hourlyTick(at);
+        // The re-arm fetches nothing itself: passed over, it is not counted.
+        if (m_hourlyNext > until)
+            hourlyTick(at);
     }
 }
 
@@ -162,7 +190,7 @@ void FetchScheduler::oddsTick(const QDateTime &at)
 
 void FetchScheduler::resultsTick(const QDateTime &at)
 {
-    if (resultsFetchDue(hhmm(at), firstPostTime(), m_settings.readInRange(kAutoRdataGet)))
+    if (resultsFetchDue(hhmm(at), firstPostTime(), lastPostTime(), m_settings.readInRange(kAutoRdataGet)))
         m_fetcher.fetchResults(true);
 }
 
@@ -178,7 +206,7 @@ void FetchScheduler::hourlyTick(const QDateTime &at)
         return;
     if (!m_resultsNext.isValid())
         m_resultsNext = at.addSecs(qint64(std::max(1, m_resultsMinutes)) * 60);
-    if (hourlyOddsCheckDue(hhmm(at)) && !m_oddsCheck)
+    if (hourlyOddsCheckDue(hhmm(at), lastPostTime()) && !m_oddsCheck)
         runOddsCheck(at);
 }
 
@@ -197,6 +225,18 @@ QByteArray FetchScheduler::firstPostTime() const
             return post.toByteArray();
     }
     return {};
+}
+
+// The latest valid post time of the loaded races, changes applied.
+QByteArray FetchScheduler::lastPostTime() const
+{
+    QByteArray last;
+    for (const QByteArray &race : m_day.races()) {
+        const QByteArray post = field(race, 874, 4).toByteArray();
+        if (isClockTime(post) && post > last)
+            last = post;
+    }
+    return last;
 }
 
 } // namespace quorvex

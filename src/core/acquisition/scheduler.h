@@ -24,11 +24,14 @@ class TIniGT;
 //   hourly    every 3600 s from the first tick: re-arms results and the check
 //   countdown every tick
 //
-// tick(now) processes every second after the previous tick up to `now`, so a
-// slow tick (a long fetch, an accelerated clock) never skips a scheduled
-// second. A tick arriving inside a fetch (the fetch yields) goes on from the
-// last second processed; the service then refuses the second open, which the
-// fetch reports.
+// tick(now) processes the seconds after the previous tick up to `now`, so a
+// late tick (a long fetch, an accelerated clock) still runs a scheduled second
+// it passed over. When several moments of one timer have passed (a suspend, a
+// clock jump forward), only the latest of them runs: the others would fetch
+// the same data as of times gone by. How many were passed over goes to the
+// status text and the error log. A tick arriving inside a fetch (the fetch
+// yields) goes on from the last second processed; the service then refuses
+// the second open, which the fetch reports.
 class FetchScheduler final
 {
 public:
@@ -67,13 +70,22 @@ public:
     bool changeTimerEnabled() const { return m_changeNext.isValid(); }
 
 private:
-    void second(const QDateTime &at);
+    // Fetch moments passed over during one tick, by timer.
+    struct Skipped
+    {
+        int odds = 0;
+        int results = 0;
+        int changes = 0;
+    };
+    void second(const QDateTime &at, const QDateTime &until, Skipped &skipped);
+    QDateTime nextOddsSecond(const QDateTime &after) const;
     void oddsTick(const QDateTime &at);
     void resultsTick(const QDateTime &at);
     void changeTick(const QDateTime &at);
     void hourlyTick(const QDateTime &at);
     bool today(const QDateTime &at) const;
     QByteArray firstPostTime() const;
+    QByteArray lastPostTime() const;
 
     const TIniGT &m_settings;
     LoadedDay &m_day;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 namespace quorvex {
 
@@ -87,10 +88,11 @@ QString number3(int value)
 
 QString odds51(double value)
 {
-    // The program's one rounding of tenths: QString::asprintf, as every
-    // other odds text (ties of the shortest decimal form round away from
-    // zero: 0.25 -> "0.3").
-    return QString::asprintf("%5.1f", value);
+    // C's "%5.1f", as the race card, the model views and the other analysis
+    // grids print odds: a ratio such as 12.0 / 9.6 reads the same everywhere.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%5.1f", value);
+    return QString::fromLatin1(buf);
 }
 
 QString positive2(int value)

@@ -18,6 +18,7 @@ constexpr int kBetLineTop[] = {1, 12, 24};
 
 QString text(QByteArrayView cp932) { return fromCp932(cp932); }
 
+
 // Numbers are printed with the C library, as the model prints its rank keys,
 // so two values that look alike on the card also rank alike.
 template<typename T>
@@ -97,11 +98,13 @@ BetTypeBlock betTypeBlock(BetType type, int horse, const OddsSide &selected, con
         b.selectedValue = format("%6.1f", s);
         b.selectedRank = format("%2d", sr) + QStringLiteral("人");
         b.selectedRankColor = rankColour(sr);
+        b.selectedRankNumber = sr;
     }
     if (t > 0) {
         b.latestValue = format("%6.1f", t);
         b.latestRank = format("%2d", lr) + QStringLiteral("人");
         b.latestRankColor = rankColour(lr);
+        b.latestRankNumber = lr;
     }
     if (s > 0 && t > 0) {
         const Mark om = oddsMark(s, t);

@@ -62,9 +62,11 @@ struct BetTypeBlock {
     QString selectedValue;    // "%6.1f"
     QString selectedRank;     // "%2d人"
     BgrColor selectedRankColor = bgr::Black;
+    int selectedRankNumber = 0;  // set with the texts
     QString latestValue;
     QString latestRank;
     BgrColor latestRankColor = bgr::Black;
+    int latestRankNumber = 0;
     QString oddsMark;         // "△" / "▼" / "－"
     BgrColor oddsMarkColor = bgr::Black;
     QString rankMark;

@@ -52,6 +52,10 @@ Notice RaceView::SelectRace(int index)
     buildSnapshotList();
     buildFixedCard(index);
     loadLatest(index);
+    // No item is chosen yet, so no selected values are shown: a refused
+    // default time leaves the selected side empty rather than showing the
+    // values of an earlier choice.
+    clearSelectedSide(index);
     const Notice notice = chooseDefaultTime();
     Q_EMIT raceShown(index);
     return notice;

@@ -130,11 +130,16 @@ public:
     int latestOffset() const { return m_latestOffset; }
     // Item painted as latest (n - 1 - LatestOffset), -1 when none.
     int latestItem() const;
-    // The item chosen in the snapshot list (-1 when none); after a refused
-    // click it is the refused item, while the selected side stays as it was.
+    // The item chosen in the snapshot list (-1 when none): always the item
+    // whose values the selected side holds. A refused click leaves it, and
+    // the selected side, as they were.
     int selectedItem() const { return m_selectedItem; }
-    // "hh:mm" of the latest win/place record of the last race loaded.
+    // "hh:mm" of the latest win/place record of the race shown; empty when
+    // the race has none.
     const QString &latestTime() const { return m_latestTime; }
+    // "hh:mm" of the latest win/place record kept in race slot `index` (the
+    // snapshot taken as latest for that race); empty when it has none.
+    QString latestTimeOf(int index) const;
     BgrColor snapshotItemColor(int item) const;
     // A click on snapshot item `item`: loads the selected side, or refuses a
     // time after the latest time with "最新時刻より後の時刻を選択することはできません。"
@@ -143,10 +148,9 @@ public:
     // Counts the times applied (not the refused ones) since the view was
     // made: the views that rerun on each time selection compare it.
     quint64 timeSelections() const { return m_timeSelections; }
-    // Race card column 11 (3連単) is shown only when the trifecta is not
-    // ignored and the race has a stored trifecta file; fixed at each time
-    // selection.
-    bool trifectaColumnVisible() const { return m_trifectaVisible; }
+    // Race card column 11 (3連単) of the race shown: visible exactly when the
+    // trifecta is not ignored and the race has a stored trifecta file.
+    bool trifectaColumnVisible() const;
 
     // --- the race table ------------------------------------------------------
     const RaceTable &table() const { return *m_table; }
@@ -160,7 +164,8 @@ public:
     QString winPlaceFile(int index) const { return oddsPath(index, 0); }
 
     // --- operations of the fetches -------------------------------------------
-    // Reloads the latest side of race slot `index` from its files.
+    // Reloads the latest side of race slot `index` from its files; for the
+    // race shown, new snapshots join its list too.
     void reloadLatest(int index);
     // Selects the race shown again (new snapshots appear in its list).
     Notice refreshShownRace();
@@ -184,10 +189,11 @@ Q_SIGNALS:
     void raceShown(int index);
     // A snapshot item was chosen and the selected side loaded from it.
     void selectedTimeApplied(int item);
-    // A snapshot item after the latest time was chosen: only the chosen item
-    // changed; the selected side stays as it was.
+    // A snapshot item after the latest time was clicked and refused: the
+    // chosen item and the selected side stay as they were.
     void selectedTimeRefused(int item);
-    // The latest side of race slot `index` was reloaded from its files.
+    // The latest side of race slot `index` was reloaded from its files; for
+    // the race shown, its snapshot list, latest item and latest time too.
     void latestReloaded(int index);
     // The race-day, runner and payout files were read again into the day.
     void resultsReloaded();
@@ -206,6 +212,7 @@ private:
     void loadLatest(int target);
     void loadSelected(int target, const QByteArray &hhmm);
     void buildSnapshotList();
+    void clearSelectedSide(int index);
     void buildHeader(int index);
     void buildFixedCard(int index);
     Notice chooseDefaultTime();
@@ -230,7 +237,6 @@ private:
     int m_selectedItem = -1;
     QString m_latestTime;               // as shown: "hh:mm"
     QByteArray m_latestHhmm;
-    bool m_trifectaVisible = false;
     quint64 m_timeSelections = 0;
 };
 

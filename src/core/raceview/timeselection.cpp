@@ -99,10 +99,30 @@ void RaceView::buildSnapshotList()
     }
 }
 
+void RaceView::clearSelectedSide(int index)
+{
+    RaceSlot &slot = (*m_table)[index];
+    OddsRecords blank;
+    for (int k = 0; k < kOddsKindCount; ++k)
+        blank[k] = QByteArray(recordSizeOf(oddsKindName(k)), ' ');
+    slot.selectedOdds = blank;
+    slot.selected = OddsSide{};
+    slot.extremes = RaceExtremes{};
+}
+
 int RaceView::latestItem() const
 {
     const int n = int(m_snapshots.size());
     return m_latestOffset < n ? n - 1 - m_latestOffset : -1;
+}
+
+QString RaceView::latestTimeOf(int index) const
+{
+    if (index < 0 || index >= kRaceSlots)
+        return {};
+    const QByteArray &record = (*m_table)[index].latestOdds[0];
+    const QByteArrayView hhmm = field(record, odds::kAnnouncedTime);
+    return isBlank(hhmm) ? QString() : shownTime(hhmm);
 }
 
 BgrColor RaceView::snapshotItemColor(int item) const
@@ -119,6 +139,17 @@ void RaceView::reloadLatest(int index)
     if (index < 0 || index >= m_racesLoaded)
         return;
     loadLatest(index);
+    if (index == m_currentRace) {
+        // The new snapshots join the list at once, so that the list, its
+        // latest item and the latest time caption agree; the chosen item
+        // stays chosen.
+        const QString chosen = m_selectedItem >= 0 ? m_snapshots.value(m_selectedItem) : QString();
+        buildSnapshotList();
+        if (!chosen.isEmpty())
+            m_selectedItem = int(m_snapshots.indexOf(chosen));
+        if (m_selectedItem < 0)
+            clearSelectedSide(index);
+    }
     Q_EMIT latestReloaded(index);
 }
 
@@ -157,7 +188,7 @@ void RaceView::loadLatest(int target)
                 in.recordNumbers[k] = r;
             }
         }
-        if (k == 0)
+        if (k == 0 && !isBlank(field(in.records[0], odds::kAnnouncedTime)))
             latestTime = field(in.records[0], odds::kAnnouncedTime).toByteArray();
     }
 
@@ -166,9 +197,13 @@ void RaceView::loadLatest(int target)
     slot.latestOdds = in.records;
     slot.latest = side;
     slot.extremes = RaceExtremes{};
-    m_latestOffset = offset;
-    m_latestHhmm = latestTime;
-    m_latestTime = shownTime(latestTime);
+    // The caption and the latest item are those of the race shown: a fetch
+    // reloads the latest side of every race it fetched.
+    if (target == m_currentRace) {
+        m_latestOffset = offset;
+        m_latestHhmm = latestTime;
+        m_latestTime = latestTime.isEmpty() ? QString() : shownTime(latestTime);
+    }
 }
 
 void RaceView::loadSelected(int target, const QByteArray &hhmm)
@@ -267,19 +302,25 @@ Notice RaceView::ApplySelectedTime(int item)
 {
     if (m_currentRace < 0 || item < 0 || item >= m_snapshots.size())
         return {};
-    m_selectedItem = item;
     const QByteArray &chosen = m_snapshotTimes[item];
-    if (chosen > m_latestHhmm) {
+    if (m_latestHhmm.isEmpty() || chosen > m_latestHhmm) {
+        // The chosen item stays where the selected values come from.
         Q_EMIT selectedTimeRefused(item);
         return {QStringLiteral("最新時刻より後の時刻を選択することはできません。")};
     }
     loadSelected(m_currentRace, chosen);
+    m_selectedItem = item;
     ++m_timeSelections;
-    const QString trifectaFile = oddsPath(m_currentRace, kTrifecta);
-    m_trifectaVisible = !settings().read(kIgnoreTrifecta) && !trifectaFile.isEmpty()
-                        && QFileInfo::exists(trifectaFile);
     Q_EMIT selectedTimeApplied(item);
     return {};
+}
+
+bool RaceView::trifectaColumnVisible() const
+{
+    if (m_currentRace < 0 || settings().read(kIgnoreTrifecta))
+        return false;
+    const QString trifectaFile = oddsPath(m_currentRace, kTrifecta);
+    return !trifectaFile.isEmpty() && QFileInfo::exists(trifectaFile);
 }
 
 } // namespace quorvex

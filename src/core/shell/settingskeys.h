@@ -1,9 +1,9 @@
 #pragma once
 
 // Every key of the settings file, declared once: section, key, default and,
-// where the program limits it, the range. Where two readers of one key keep
-// different defaults, both are declared; they agree once the settings dialog
-// has been confirmed, because it writes every key of its tabs.
+// where the program limits it, the range. Every reader of a key, the settings
+// dialog included, uses its one default, so the dialog shows the values the
+// program runs with.
 
 #include <algorithm>
 #include <climits>
@@ -52,9 +52,7 @@ inline constexpr BoolKey kIgnoreTrifecta{"Ignore", "srt", true};
 inline constexpr BoolKey kNotGetTrifectaOdds{"NotGetOz", "srt", false};
 inline constexpr BoolKey kDataListClose{"datalist", "close", false};
 
-// Fetch schedule. Time/First is hhmm (hour 7..12, minute 0..59); the dialog and
-// the schedule builder read it with different defaults.
-inline constexpr TextKey kTimeFirstDialog{"Time", "First", "1000"};
+// Fetch schedule. Time/First is hhmm (hour 7..12, minute 0..59).
 inline constexpr TextKey kTimeFirstSchedule{"Time", "First", "0915"};
 inline constexpr int kTimeFirstHourMin = 7;
 inline constexpr int kTimeFirstHourMax = 12;
@@ -63,13 +61,12 @@ inline constexpr TextKey kTimeSecond{"Time", "Second", "10"};
 inline constexpr int kTimeSecondMin = 1;
 inline constexpr int kTimeSecondMax = 60;
 inline constexpr IntKey kAutoRdataGet2hasso{"Time", "AutoRdataGet2hasso", 15, 1, 60};
-inline constexpr IntKey kAutoRdataGet2Dialog{"Time", "AutoRdataGet2", 2, 1, 60};
-inline constexpr IntKey kAutoRdataGet2Schedule{"Time", "AutoRdataGet2", 10, 1, 60};
+// Odds interval close to the post: most money arrives in the last minutes.
+inline constexpr IntKey kAutoRdataGet2Schedule{"Time", "AutoRdataGet2", 2, 1, 60};
 inline constexpr IntKey kAutoRdataGet{"Time", "AutoRdataGet", 10, 5, 59};
 
 // Default selected time. Default: 0 by clock time, 1 by minutes before post.
 inline constexpr IntKey kSelectTimeDefault{"SelectTime", "Default", 0, 0, 1};
-inline constexpr IntKey kSelectTimeHourDialog{"SelectTime", "Hour", 10, 9, 12};
 inline constexpr IntKey kSelectTimeHour{"SelectTime", "Hour", 9, 9, 12};
 inline constexpr IntKey kSelectTimeMinute{"SelectTime", "Minute", 40, 0, 59};
 inline constexpr IntKey kSelectTimeBeforeMin{"SelectTime", "BeforeMin", 30, 3, 60};
@@ -89,7 +86,8 @@ inline constexpr TextKey kJvDataGetLastTime{"JvDataGet", "LastTime", ""};
 // The data service on this platform. Feed empty means "<base>/Feed".
 inline constexpr TextKey kDataServiceFeed{"DataService", "Feed", ""};
 inline constexpr TextKey kDataServiceSoftwareId{"DataService", "SoftwareId", "QUORVEX1"};
-inline constexpr TextKey kDataServiceDownloadPage{"DataService", "DownloadPage",
-                                                  "https://example.invalid/umaconn"};
+// Where the user gets the service's client software; empty: none is known
+// and nothing is opened.
+inline constexpr TextKey kDataServiceDownloadPage{"DataService", "DownloadPage", ""};
 
 } // namespace quorvex

@@ -173,6 +173,7 @@ public:
 
     QList<int> reloaded;
     int refreshes = 0;
+    QString refreshRefusal; // what refreshShownRace reports
     int resultReloads = 0;
     QList<QPair<int, QByteArray>> postTimes;
 
@@ -188,7 +189,11 @@ public:
         if (onReload)
             onReload(raceIndex);
     }
-    void refreshShownRace() override { ++refreshes; }
+    QString refreshShownRace() override
+    {
+        ++refreshes;
+        return refreshRefusal;
+    }
     void reloadResults() override { ++resultReloads; }
     void applyPostTime(int raceIndex, const QByteArray &hhmm) override
     {

@@ -95,6 +95,7 @@ private Q_SLOTS:
     void admissionThroughTheFetch_data();
     void admissionThroughTheFetch();
     void failuresEndOnlyTheirRace();
+    void refusedDefaultTimeGoesToTheStatusText();
     void nothingReadWhileBusyOrCancelled_data();
     void nothingReadWhileBusyOrCancelled();
     void laterFetchesReadAfterACancelledImport_data();
@@ -212,6 +213,22 @@ void TestFetcher::failuresEndOnlyTheirRace()
     f.settings.write(kPlaySoundError, false);
     QVERIFY(f.fetcher->fetchOdds({entry(1, 0)}));
     QCOMPARE(f.sink.beeps, 1);
+}
+
+// The race shown is selected again after the fetch; when its default time
+// is refused, the refusal is told in the status text, never in a box.
+void TestFetcher::refusedDefaultTimeGoesToTheStatusText()
+{
+    FetchFixture f;
+    const QString refusal = QStringLiteral("最新時刻より後の時刻を選択することはできません。");
+    f.day.refreshRefusal = refusal;
+    f.link.cycle("0B30", key(1)) = {0, {ReadStep::rec(odds("O1", 1, "06050945"))}};
+    QVERIFY(f.fetcher->fetchOdds({entry(1, 0)}));
+    QCOMPARE(f.day.refreshes, 1);
+    QCOMPARE(f.fetcher->statusText(), refusal);
+    QCOMPARE(f.sink.statuses.last(), refusal);
+    QVERIFY(f.sink.messages.isEmpty());
+    QVERIFY(f.errorLines().isEmpty());
 }
 
 void TestFetcher::nothingReadWhileBusyOrCancelled_data()

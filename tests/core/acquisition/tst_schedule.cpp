@@ -127,34 +127,49 @@ void TestSchedule::resultsAndChangeWindows_data()
 {
     QTest::addColumn<QByteArray>("now");
     QTest::addColumn<QByteArray>("firstPost");
+    QTest::addColumn<QByteArray>("lastPost");
     QTest::addColumn<int>("autoRdataGet");
     QTest::addColumn<bool>("results");
     QTest::addColumn<bool>("changes");
+    QTest::addColumn<bool>("hourly"); // the hourly re-arm of the odds check
 
-    QTest::newRow("09:30") << QByteArray("0930") << QByteArray("1040") << 10 << false << false;
-    QTest::newRow("09:31") << QByteArray("0931") << QByteArray("1040") << 10 << false << true;
-    QTest::newRow("10:00") << QByteArray("1000") << QByteArray("1040") << 10 << false << true;
-    QTest::newRow("10:01") << QByteArray("1001") << QByteArray("1040") << 10 << true << true;
-    QTest::newRow("18:00") << QByteArray("1800") << QByteArray("1040") << 10 << true << true;
-    QTest::newRow("18:01") << QByteArray("1801") << QByteArray("1040") << 10 << false << true;
-    QTest::newRow("interval 20") << QByteArray("0951") << QByteArray("1040") << 20 << true << true;
-    QTest::newRow("blank first post") << QByteArray("0700") << QByteArray("    ") << 10 << true << true;
+    const QByteArray day = "1640";
+    QTest::newRow("07:59") << QByteArray("0759") << QByteArray("1040") << day << 10 << false << false << false;
+    QTest::newRow("09:30") << QByteArray("0930") << QByteArray("1040") << day << 10 << false << false << true;
+    QTest::newRow("09:31") << QByteArray("0931") << QByteArray("1040") << day << 10 << false << true << true;
+    QTest::newRow("10:00") << QByteArray("1000") << QByteArray("1040") << day << 10 << false << true << true;
+    QTest::newRow("10:01") << QByteArray("1001") << QByteArray("1040") << day << 10 << true << true << true;
+    QTest::newRow("18:00") << QByteArray("1800") << QByteArray("1040") << day << 10 << true << true << true;
+    QTest::newRow("18:01") << QByteArray("1801") << QByteArray("1040") << day << 10 << false << true << false;
+    QTest::newRow("interval 20") << QByteArray("0951") << QByteArray("1040") << day << 20 << true << true << true;
+    QTest::newRow("blank first post") << QByteArray("0700") << QByteArray("    ") << day << 10 << true << true
+                                      << false;
+    // A night meeting: both windows run to the last post plus an hour.
+    QTest::newRow("night 18:01") << QByteArray("1801") << QByteArray("1445") << QByteArray("2050") << 10 << true
+                                 << true << true;
+    QTest::newRow("night 21:50") << QByteArray("2150") << QByteArray("1445") << QByteArray("2050") << 10 << true
+                                 << true << true;
+    QTest::newRow("night 21:51") << QByteArray("2151") << QByteArray("1445") << QByteArray("2050") << 10 << false
+                                 << true << false;
+    QTest::newRow("last post 17:30") << QByteArray("1801") << QByteArray("1040") << QByteArray("1730") << 10
+                                     << true << true << true;
+    QTest::newRow("blank last post") << QByteArray("1801") << QByteArray("1040") << QByteArray("    ") << 10
+                                     << false << true << false;
 }
 
 void TestSchedule::resultsAndChangeWindows()
 {
     QFETCH(QByteArray, now);
     QFETCH(QByteArray, firstPost);
+    QFETCH(QByteArray, lastPost);
     QFETCH(int, autoRdataGet);
     QFETCH(bool, results);
     QFETCH(bool, changes);
+    QFETCH(bool, hourly);
 
-    QCOMPARE(resultsFetchDue(now, firstPost, autoRdataGet), results);
+    QCOMPARE(resultsFetchDue(now, firstPost, lastPost, autoRdataGet), results);
     QCOMPARE(changeFetchDue(now, firstPost, autoRdataGet), changes);
-    QCOMPARE(hourlyOddsCheckDue("0759"), false);
-    QCOMPARE(hourlyOddsCheckDue("0800"), true);
-    QCOMPARE(hourlyOddsCheckDue("1800"), true);
-    QCOMPARE(hourlyOddsCheckDue("1801"), false);
+    QCOMPARE(hourlyOddsCheckDue(now, lastPost), hourly);
 }
 
 void TestSchedule::countdown_data()

@@ -9,6 +9,7 @@
 #include "store/recordstore.h"
 #include "support/recordbuilder.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +42,10 @@ public:
 
     SchedulerFixture() : FetchParts(at(9, 0))
     {
+        // Every 10 minutes also near the post, so that the counts below stay
+        // readable.
+        settings.write(kAutoRdataGet2Schedule, 10);
+        scheduler.rebuildSchedule();
         link.clock = &clock;
         day.day = "20150605";
         day.raceRecords = {raceRecord(1, "1000"), raceRecord(2, "1030")};
@@ -69,6 +74,10 @@ public:
         scheduler.tick(until);
         return ticks;
     }
+    QStringList errorLines() const
+    {
+        return log.lines().filter(QRegularExpression(QStringLiteral("^【")));
+    }
     QStringList opens(const char *dataSpec) const
     {
         QStringList found;
@@ -89,7 +98,10 @@ class TestScheduler final : public QObject
 private Q_SLOTS:
     void wholeDay();
     void steppingFromEventToEventMatchesEverySecond();
-    void slowTickCatchesUp();
+    void freshSettingsSchedule();
+    void lateTickRunsWhatItPassed();
+    void jumpRunsOnlyTheLatestOfEachTimer();
+    void nightMeetingGetsItsResults();
     void provisionalCardIsCheckedHourly();
     void otherDayArmsNothing();
 };
@@ -144,7 +156,37 @@ void TestScheduler::steppingFromEventToEventMatchesEverySecond()
     QCOMPARE(everySecond.sink.countdowns.mid(0, 2), QStringList({QStringLiteral("01:00:00"), QStringLiteral("00:59:59")}));
 }
 
-void TestScheduler::slowTickCatchesUp()
+// Without a settings file the odds are fetched from 09:15 every 2 minutes.
+void TestScheduler::freshSettingsSchedule()
+{
+    FetchParts parts(at(9, 0));
+    Fetcher fetcher{parts.link, parts.store, parts.settings, parts.log, parts.day, parts.sink, parts.cancel};
+    const FetchScheduler scheduler{parts.settings, parts.day, fetcher, parts.sink};
+    const QByteArrayList &schedule = scheduler.schedule();
+    QCOMPARE(schedule.mid(0, 3), QByteArrayList({"091500", "091700", "091900"}));
+    QCOMPARE(schedule.last(), QByteArray("213100"));
+    QCOMPARE(schedule.size(), 369);
+}
+
+// A tick that comes a few seconds late still runs the scheduled second it
+// passed, once, and nothing is reported skipped.
+void TestScheduler::lateTickRunsWhatItPassed()
+{
+    SchedulerFixture f;
+    f.scheduler.tick(f.clock.now());
+    f.scheduler.dayLoaded(f.clock.now());
+    f.runByEvents(at(9, 14, 55));
+    f.clock.set(at(9, 15, 7));
+    f.scheduler.tick(f.clock.now());
+    QCOMPARE(f.opens("0B30"),
+             QStringList({QStringLiteral("2015060544070301 @09:15:07"), QStringLiteral("2015060544070302 @09:15:07")}));
+    QVERIFY2(f.errorLines().isEmpty(), qPrintable(f.errorLines().join(QLatin1Char('\n'))));
+}
+
+// After a suspend or a clock jump each timer runs once, for its latest due
+// moment; the moments passed over are counted in the status text and the
+// error log.
+void TestScheduler::jumpRunsOnlyTheLatestOfEachTimer()
 {
     SchedulerFixture f;
     f.scheduler.tick(f.clock.now());
@@ -153,12 +195,40 @@ void TestScheduler::slowTickCatchesUp()
     f.clock.set(at(9, 40));
     f.scheduler.tick(f.clock.now());
 
+    // Odds were due at 09:15, 09:25, 09:35; changes every 5 minutes from
+    // 09:05; results every 10 minutes from 09:10.
     QCOMPARE(f.opens("0B30"),
-             QStringList({QStringLiteral("2015060544070301 @09:40:00"), QStringLiteral("2015060544070302 @09:40:00"),
-                          QStringLiteral("2015060544070301 @09:40:00"), QStringLiteral("2015060544070302 @09:40:00"),
-                          QStringLiteral("2015060544070301 @09:40:00"), QStringLiteral("2015060544070302 @09:40:00")}));
-    QCOMPARE(f.opens("0B14").size(), 8); // 09:05 ... 09:40
-    QCOMPARE(f.opens("0B12").size(), 2); // 09:30, 09:40
+             QStringList({QStringLiteral("2015060544070301 @09:40:00"), QStringLiteral("2015060544070302 @09:40:00")}));
+    QCOMPARE(f.opens("0B14").size(), 1);
+    QCOMPARE(f.opens("0B12").size(), 1);
+    const QString note = QStringLiteral("時刻が飛んだため定時取得を省略しました（オッズ2回、結果3回、変更情報7回）");
+    QCOMPARE(f.errorLines(), QStringList({QStringLiteral("【エラー】09:40:00：") + note}));
+    QCOMPARE(f.sink.statuses.last(), note);
+    QCOMPARE(f.sink.beeps, 0);
+
+    // The timers go on from there as usual.
+    f.runEverySecond(at(9, 45, 0));
+    QCOMPARE(f.opens("0B30").size(), 4);
+    QCOMPARE(f.opens("0B14").size(), 2);
+    QCOMPARE(f.errorLines().size(), 1);
+}
+
+// A night meeting: results are fetched until an hour after the last post
+// (as changed during the day), not only until 18:00.
+void TestScheduler::nightMeetingGetsItsResults()
+{
+    SchedulerFixture f;
+    f.day.raceRecords = {raceRecord(1, "1445"), raceRecord(2, "2020")};
+    f.scheduler.tick(f.clock.now());
+    f.scheduler.dayLoaded(f.clock.now());
+    f.runByEvents(at(19, 0));
+    f.day.applyPostTime(1, "2050");
+    f.runByEvents(at(23, 0));
+
+    const QStringList results = f.opens("0B12");
+    QCOMPARE(results.last(), QStringLiteral("20150605 @21:50:00"));
+    QVERIFY(results.contains(QStringLiteral("20150605 @21:00:00")));
+    QVERIFY(f.errorLines().isEmpty());
 }
 
 void TestScheduler::provisionalCardIsCheckedHourly()

@@ -324,6 +324,13 @@ private Q_SLOTS:
         using namespace anomalygrid;
         for (int v : {0, 1, -3, 9, 10, 99, 100, 1000, -17, 2147483647, -2147483647 - 1})
             QCOMPARE(number2(v) + number3(v), QString::asprintf("%2d%3d", v, v));
+        // Odds and ratios round as C's printf does, like every other odds text
+        // of the program: 0.25 and 1.25 are exact halves and go to the even
+        // tenth; 0.95 is stored just below its half.
+        QCOMPARE(odds51(0.25), QStringLiteral("  0.2"));
+        QCOMPARE(odds51(12.0 / 9.6), QStringLiteral("  1.2"));
+        QCOMPARE(odds51(3.8 / 4.0), QStringLiteral("  0.9"));
+        QCOMPARE(odds51(46.6), QStringLiteral(" 46.6"));
         QCOMPARE(positive2(0), QString());
         QCOMPARE(positive2(7), QStringLiteral(" 7"));
     }

@@ -318,11 +318,14 @@ private Q_SLOTS:
         const RaceSlot before = view.slot(0);
         QCOMPARE(before.selected.selectedTime, QByteArray("1500"));
 
+        // A refused click leaves the chosen item on the values shown.
         QSignalSpy refused(&view, &RaceView::selectedTimeRefused);
         QSignalSpy applied(&view, &RaceView::selectedTimeApplied);
         QCOMPARE(view.ApplySelectedTime(2).text,
                  QStringLiteral("最新時刻より後の時刻を選択することはできません。"));
-        QCOMPARE(view.selectedItem(), 2);
+        QCOMPARE(view.selectedItem(), 0);
+        QCOMPARE(view.snapshotItemColor(0), bgr::Red);
+        QCOMPARE(view.snapshotItemColor(2), bgr::White);
         QCOMPARE(view.slot(0).selected.selectedTime, QByteArray("1500"));
         QCOMPARE(view.slot(0).selectedOdds, before.selectedOdds);
         QCOMPARE(refused.count(), 1);
@@ -330,15 +333,52 @@ private Q_SLOTS:
         QCOMPARE(applied.count(), 0);
 
         QVERIFY(!view.ApplySelectedTime(1)); // the latest time itself is allowed
+        QCOMPARE(view.selectedItem(), 1);
         QCOMPARE(view.slot(0).selected.selectedTime, QByteArray("1505"));
         QCOMPARE(applied.count(), 1);
         QCOMPARE(applied.first().first().toInt(), 1);
 
         // The default choice itself can be refused: 15:10 is after 15:05.
+        // Nothing is chosen then, and no selected values are shown.
         ini().write(kSelectTimeMinute, 10);
         QCOMPARE(view.SelectRace(0).text,
                  QStringLiteral("最新時刻より後の時刻を選択することはできません。"));
-        QCOMPARE(view.selectedItem(), 2);
+        QCOMPARE(view.selectedItem(), -1);
+        QVERIFY(view.slot(0).selected.selectedTime.isEmpty());
+        QVERIFY(isBlank(view.slot(0).selectedOdds[0]));
+    }
+
+    // A fetch reloads the latest side of every race it fetched; the latest
+    // time caption and the latest item stay those of the race shown, and the
+    // shown race's new snapshots join its list with the chosen item kept.
+    void latestTimeBelongsToTheRaceShown()
+    {
+        QList<QByteArray> races, runners;
+        m_day->addRace(races, runners, "44", 11, "1540", 3);
+        m_day->addRace(races, runners, "44", 12, "1610", 3);
+        m_day->writeRaceDay(races);
+        m_day->writeRunners("44", runners);
+        m_day->writeOdds("44", 11, "O1", snapshots(*m_day, "O1", "44", 11, {"0930", "1010", "1100"}));
+        m_day->writeOdds("44", 12, "O1", snapshots(*m_day, "O1", "44", 12, {"0940"}));
+        RaceView view(m_dir.path(), m_clock);
+        QVERIFY(!view.LoadDay(m_day->dayName()));
+        QCOMPARE(view.latestTime(), QStringLiteral("11:00"));
+
+        view.reloadLatest(1);
+        QCOMPARE(view.latestTime(), QStringLiteral("11:00"));
+        QCOMPARE(view.latestItem(), 2);
+        QVERIFY(!view.ApplySelectedTime(1));
+        QCOMPARE(view.slot(0).selected.selectedTime, QByteArray("1010"));
+
+        m_day->writeOdds("44", 11, "O1", snapshots(*m_day, "O1", "44", 11, {"0930", "1010", "1100", "1130"}));
+        view.reloadLatest(0);
+        QCOMPARE(view.snapshotList().size(), 4);
+        QCOMPARE(view.latestTime(), QStringLiteral("11:30"));
+        QCOMPARE(view.latestItem(), 3);
+        QCOMPARE(view.selectedItem(), 1);
+        QCOMPARE(view.slot(0).selected.selectedTime, QByteArray("1010"));
+        QVERIFY(!view.ApplySelectedTime(3));
+        QCOMPARE(view.slot(0).selected.selectedTime, QByteArray("1130"));
     }
 
     void nearestSnapshotOfOtherKinds_data()
@@ -390,8 +430,9 @@ private Q_SLOTS:
         QCOMPARE(view.slot(0).selected.winOdds[0], 6.0);
     }
 
-    // A bad field in the nearest quinella snapshot names that record, and the
-    // selected side keeps what it had.
+    // A bad field in the nearest quinella snapshot names that record. After a
+    // click the chosen item and the selected side keep what they had; when a
+    // race is selected again, nothing is chosen and no selected values show.
     void badFieldInTheNearestSnapshot()
     {
         writeOneRace({"1000", "1010"});
@@ -407,14 +448,20 @@ private Q_SLOTS:
         const QByteArray bad = m_day->odds("O2", "44", 11, "0958").at(45, "12a456").build();
         m_day->writeOdds("44", 11, "O2", {at0900, bad, at1010});
         try {
-            view.SelectRace(0);
+            view.ApplySelectedTime(0);
             QFAIL("no error");
         } catch (const OddsLoadError &e) {
             const QString message = e.message();
             QVERIFY2(message.contains(m_day->oddsPath("44", 11, "O2")), qPrintable(message));
             QVERIFY2(message.contains(QStringLiteral("レコード 1")), qPrintable(message));
         }
+        QCOMPARE(view.selectedItem(), 0);
         QCOMPARE(view.slot(0).selectedOdds[1], at1010);
+
+        QVERIFY_THROWS_EXCEPTION(OddsLoadError, view.SelectRace(0));
+        QCOMPARE(view.selectedItem(), -1);
+        QVERIFY(isBlank(view.slot(0).selectedOdds[1]));
+        QVERIFY(view.slot(0).selected.selectedTime.isEmpty());
     }
 
     void badOddsFieldEndsTheLoading()
@@ -489,6 +536,37 @@ private Q_SLOTS:
         QVERIFY(!view.LoadDay(m_day->dayName()));
         QCOMPARE(view.trifectaColumnVisible(), visible);
         QCOMPARE(isBlank(view.slot(0).latestOdds[5]), !visible);
+    }
+
+    // The column belongs to the race shown, whatever the last time
+    // selection did: a race without odds hides it, a race with a trifecta
+    // file shows it even when its default time was refused.
+    void trifectaColumnFollowsTheRaceShown()
+    {
+        QList<QByteArray> races, runners;
+        m_day->addRace(races, runners, "44", 11, "1540", 3);
+        m_day->addRace(races, runners, "44", 12, "1610", 3);
+        m_day->writeRaceDay(races);
+        m_day->writeRunners("44", runners);
+        m_day->writeOdds("44", 11, "O1", snapshots(*m_day, "O1", "44", 11, {"1500", "1505", "1510"}));
+        m_day->writeOdds("44", 11, "O6", snapshots(*m_day, "O6", "44", 11, {"1500", "1505", "1510"}));
+        ini().write(kIgnoreTrifecta, false);
+        ini().write(kSelectTimeHowB4newest, 1);
+        ini().write(kSelectTimeHour, 15);
+        ini().write(kSelectTimeMinute, 10);
+        RaceView view(m_dir.path(), m_clock);
+        QCOMPARE(view.LoadDay(m_day->dayName()).text,
+                 QStringLiteral("最新時刻より後の時刻を選択することはできません。"));
+        QCOMPARE(view.selectedItem(), -1);
+        QVERIFY(view.trifectaColumnVisible());
+
+        QVERIFY(!view.SelectRace(1)); // no odds at all
+        QVERIFY(!view.trifectaColumnVisible());
+        QVERIFY(view.latestTime().isEmpty());
+        view.SelectRace(0);
+        QVERIFY(view.trifectaColumnVisible());
+        ini().write(kIgnoreTrifecta, true);
+        QVERIFY(!view.trifectaColumnVisible());
     }
 
     void payoutsArriveForTheShownRace()

@@ -84,14 +84,12 @@ private Q_SLOTS:
         const TIniGT ini(TIniGT::pathIn(dir.path()));
         QCOMPARE(ini.read(kIgnoreTrifecta), true);
         QCOMPARE(ini.read(kSelectTimeHour), 9);
-        QCOMPARE(ini.read(kSelectTimeHourDialog), 10);
         QCOMPARE(ini.read(kTimeFirstSchedule), QStringLiteral("0915"));
-        QCOMPARE(ini.read(kTimeFirstDialog), QStringLiteral("1000"));
+        QCOMPARE(ini.read(kAutoRdataGet2Schedule), 2);
         QVERIFY(!QFile::exists(ini.path())); // reading never creates the file
 
         ini.write(kSelectTimeHour, 11);
         QCOMPARE(ini.read(kSelectTimeHour), 11);
-        QCOMPARE(ini.read(kSelectTimeHourDialog), 11);
         QCOMPARE(kSelectTimeHour.clamp(8), 9);
         QCOMPARE(fileBytes(ini.path()), QByteArray("[SelectTime]\r\nHour=11\r\n"));
     }

@@ -1,0 +1,3 @@
+add_executable(bench_timeseries_compute ${CMAKE_CURRENT_LIST_DIR}/timeseries_compute.cpp)
+target_include_directories(bench_timeseries_compute PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(bench_timeseries_compute PRIVATE quorvex-core benchmark::benchmark)

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class QPdfDocument;
+class QPdfView;
+
+namespace quorvex::app {
+
+// The program's own viewer of the manual, used when the system has no PDF
+// viewer: the pages one under another, fitted to the window's width.
+class ManualViewer final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ManualViewer(QWidget *parent = nullptr);
+    ~ManualViewer() override;
+
+    // Loads the file; false (and nothing shown) when it cannot be read.
+    bool open(const QString &path);
+    int pageCount() const;
+
+private:
+    QPdfDocument *m_document;
+    QPdfView *m_view;
+};
+
+// Whether the desktop names an application for PDF files.
+bool systemPdfViewerAvailable();
+
+} // namespace quorvex::app

@@ -1,0 +1,318 @@
+#include "presentation/printpage.h"
+
+#include "presentation/racecard.h"
+#include "presentation/recordfields.h"
+#include "vocabulary/bettypes.h"
+#include "vocabulary/codetables.h"
+#include "vocabulary/cp932.h"
+#include "vocabulary/texthelpers.h"
+
+#include <algorithm>
+#include <span>
+
+namespace quorvex {
+namespace {
+
+// Table geometry: the heading box and each runner row are 126 high; the bet
+// type blocks are 180 wide from x 550.
+constexpr int kTableLeft = 50;
+constexpr int kTableRight = 1990;
+constexpr int kTableTop = 280;
+constexpr int kHeadingBottom = 406;
+constexpr int kRowHeight = 126;
+constexpr int kBlockLeft = 550;
+constexpr int kBlockWidth = 180;
+constexpr int kPrintedBetTypes = 8;   // win .. trifecta; no bracket exacta block
+
+struct PaperBracket {
+    BgrColor fill;
+    BgrColor text;
+    const char16_t *name;
+};
+
+constexpr PaperBracket kPaperBrackets[kMaxBrackets] = {
+    {bgr::White, bgr::Black, u"白"},   {bgr::Black, bgr::White, u"黒"},
+    {bgr::Red, bgr::White, u"赤"},     {bgr::Blue, bgr::White, u"青"},
+    {bgr::Yellow, bgr::Black, u"黄"},  {bgr::Lime, bgr::Black, u"緑"},
+    {bgr::Orange, bgr::Black, u"橙"},  {bgr::Pink, bgr::Black, u"桃"},
+};
+
+constexpr const char16_t *kBetTypeHeadings[kPrintedBetTypes] = {
+    u"単勝", u"複勝", u"枠連", u"馬連", u"ﾜｲﾄﾞ", u"馬単", u"3連複", u"3連単"};
+
+constexpr const char16_t *kAgePrefixes[] = {u"2歳:", u"3歳:", u"4歳:", u"5歳以上:"};
+
+BgrColor placingColour(int value)
+{
+    if (value == 1)
+        return bgr::Red;
+    if (value == 2 || value == 3)
+        return bgr::Blue;
+    return bgr::Black;
+}
+
+QByteArray bytes(QByteArrayView record, RecordField f) { return fieldOf(record, f).toByteArray(); }
+QByteArray cp932(const char16_t *s) { return toCp932(QStringView(s)); }
+
+QString rightAligned(int value, int width)
+{
+    return QString::number(value).rightJustified(width, QLatin1Char(' '));
+}
+
+class PageWriter
+{
+public:
+    explicit PageWriter(QList<PrintOp> &ops) : m_ops(ops) {}
+
+    PrintOp &text(int x, int y, QString s, int size, bool bold = false,
+                  BgrColor colour = bgr::Black, PrintFace face = PrintFace::Gothic)
+    {
+        PrintOp op;
+        op.kind = PrintOp::Kind::Text;
+        op.x = x;
+        op.y = y;
+        op.text = std::move(s);
+        op.size = size;
+        op.bold = bold;
+        op.color = colour;
+        op.face = face;
+        m_ops << op;
+        return m_ops.last();
+    }
+    void line(int x, int y, int x2, int y2, int pen, BgrColor colour = bgr::Black)
+    {
+        m_ops << shape(PrintOp::Kind::Line, x, y, x2, y2, pen, colour);
+    }
+    void frame(int x, int y, int x2, int y2, int pen, BgrColor colour = bgr::Black)
+    {
+        m_ops << shape(PrintOp::Kind::Frame, x, y, x2, y2, pen, colour);
+    }
+    void fill(int x, int y, int x2, int y2, BgrColor colour)
+    {
+        m_ops << shape(PrintOp::Kind::Fill, x, y, x2, y2, 0, colour);
+    }
+
+private:
+    static PrintOp shape(PrintOp::Kind kind, int x, int y, int x2, int y2, int pen, BgrColor colour)
+    {
+        PrintOp op;
+        op.kind = kind;
+        op.x = x;
+        op.y = y;
+        op.x2 = x2;
+        op.y2 = y2;
+        op.pen = pen;
+        op.color = colour;
+        return op;
+    }
+
+    QList<PrintOp> &m_ops;
+};
+
+void writeVenueBadge(PageWriter &w, const QByteArray &race)
+{
+    w.text(160, 230, QStringLiteral("ﾚｰｽ"), 10, true);
+    w.text(50, 105, venueText(fieldOf(race, raceField::Venue)), 20);
+    w.fill(50, 180, 130, 260, bgr::Black);
+    const int number = toInt(fieldOf(race, raceField::RaceNumber));
+    w.text(number >= 10 ? 55 : 70, 185, QString::number(number), 20, true, bgr::White);
+}
+
+void writeHeaderLines(PageWriter &w, const QByteArray &race)
+{
+    const QByteArray date = bytes(race, raceField::Year) + cp932(u"年") + bytes(race, raceField::Month)
+                            + cp932(u"月") + bytes(race, raceField::Day) + cp932(u"日(")
+                            + weekdayName(fieldOf(race, raceField::Weekday)) + ")"
+                            + venueName(fieldOf(race, raceField::Venue)) + " "
+                            + bytes(race, raceField::Meeting) + cp932(u"回")
+                            + bytes(race, raceField::DayOfMeeting) + cp932(u"日")
+                            + bytes(race, raceField::RaceNumber) + "R";
+    w.text(250, 100, fromCp932(date), 11, true);
+    const QByteArray post = bytes(race, raceField::PostHour) + cp932(u"時")
+                            + bytes(race, raceField::PostMinute) + cp932(u"分発走　");
+    w.text(980, 100, fromCp932(post), 11, true);
+
+    const int running = toInt(fieldOf(race, raceField::RunningNumber));
+    w.text(250, 155,
+           (running != 0 ? QStringLiteral("第%1回 ").arg(running) : QString())
+               + fromCp932(fieldOf(race, raceField::Name)).trimmed(),
+           10);
+
+    const QByteArray course =
+        rightAligned(toInt(fieldOf(race, raceField::Runners)), 2).toLatin1() + cp932(u"頭  ")
+        + rightAligned(toInt(fieldOf(race, raceField::Distance)), 4).toLatin1() + cp932(u"ﾒｰﾄﾙ ")
+        + trackName(fieldOf(race, raceField::Track)) + " " + gradeName(fieldOf(race, raceField::Grade))
+        + " " + printRaceTypeName(fieldOf(race, raceField::RaceType)) + " "
+        + nationalRestrictionName(fieldOf(race, raceField::Restriction));
+    w.text(250, 190, fromCp932(course), 10);
+
+    QStringList conditions{fromCp932(weightKindName(fieldOf(race, raceField::WeightKind)))};
+    for (size_t g = 0; g < std::size(raceField::AgeConditions); ++g) {
+        const QByteArray condition = raceConditionName(fieldOf(race, raceField::AgeConditions[g]));
+        if (!isBlank(condition))
+            conditions << QString::fromUtf16(kAgePrefixes[g]) + fromCp932(condition);
+    }
+    w.text(250, 225, conditions.join(QLatin1Char(' ')), 10);
+}
+
+// Row k (from 1) of a prize column: the circled k and the prize in thousands
+// of yen, seven characters wide, blanks for none.
+void writePrizes(PageWriter &w, const QByteArray &race, RecordField first, int count, int x)
+{
+    for (int k = 1; k <= count; ++k) {
+        const QByteArrayView prize = field(race, first.position + (k - 1) * first.width, first.width);
+        w.text(x, 100 + 20 * k, horseGlyph(k) + fromCp932(TenthsIntText(prize)), 6);
+    }
+}
+
+void writePrizeBlock(PageWriter &w, const QByteArray &race)
+{
+    w.line(250, 145, 1600, 145, kThinPen);
+    w.text(1650, 80, QStringLiteral("　　　　　　単位（千円）"), 6);
+    w.text(1650, 100, QStringLiteral("　　本賞金　　　付加賞金"), 6);
+    writePrizes(w, race, raceField::MainPrizes, raceField::kMainPrizeCount, 1650);
+    writePrizes(w, race, raceField::AddedPrizes, raceField::kAddedPrizeCount, 1800);
+}
+
+QString clockText(const QByteArray &hhmm)
+{
+    if (isBlank(hhmm))
+        return {};
+    return QString::fromLatin1(hhmm.left(2) + ':' + hhmm.mid(2, 2));
+}
+
+void writeTableHeadings(PageWriter &w)
+{
+    w.frame(kTableLeft, kTableTop, kTableRight, kHeadingBottom, kThickPen);
+    w.text(55, 300, QStringLiteral("枠"), 11);
+    w.text(105, 300, QStringLiteral("馬"), 11);
+    w.text(105, 340, QStringLiteral("番"), 11);
+    w.text(155, 285, QStringLiteral("馬名"), 9);
+    w.text(155, 315, QStringLiteral("性齢・ﾌﾞﾘﾝｶ"), 7);
+    w.text(155, 340, QStringLiteral("騎手　名"), 6);
+    w.text(155, 360, QStringLiteral("負担重量・見習区分"), 6);
+    w.text(155, 380, QStringLiteral("調教師名"), 6);
+    w.text(445, 305, QStringLiteral("着順"), 9);
+    w.text(445, 347, QStringLiteral("人気"), 9);
+    for (int k = 0; k < kPrintedBetTypes; ++k) {
+        const int x = kBlockLeft + 5 + kBlockWidth * k;
+        w.text(x, 285, QString::fromUtf16(kBetTypeHeadings[k]), 9);
+        w.text(x, 315, QStringLiteral("選択時刻"), 8);
+        w.text(x, 345, QStringLiteral("最新時刻"), 8);
+        w.text(x, 375, QStringLiteral("人気変動"), 8);
+    }
+}
+
+void writeBetTypeBlock(PageWriter &w, const BetTypeBlock &b, int k, int top)
+{
+    const int base = kBlockWidth * k;
+    if (!b.letter.isEmpty())
+        w.text(base + 555, top + 3, b.letter, 9).background = b.letterBackground;
+    if (!b.selectedValue.isEmpty())
+        w.text(base + 551, top + 35, b.selectedValue, 8);
+    if (b.selectedRankNumber > 0)
+        w.text(base + 671, top + 35, b.selectedRank, 8, true, b.selectedRankColor);
+    if (!b.latestValue.isEmpty())
+        w.text(base + 551, top + 65, b.latestValue, 8);
+    if (b.latestRankNumber > 0)
+        w.text(base + 671, top + 65, b.latestRank, 8, true, b.latestRankColor);
+    if (!b.oddsMark.isEmpty()) {
+        w.text(base + 601, top + 98, b.oddsMark, 8, false, b.oddsMarkColor);
+        w.text(base + 681, top + 98, b.rankMark, 8, false, b.rankMarkColor);
+    }
+}
+
+// One runner row; `newBracket` when the runner is the first of its bracket.
+void writeRunnerRow(PageWriter &w, const QByteArray &runner, const RaceCardRow &row, int top,
+                    bool newBracket)
+{
+    const int bracket = toInt(fieldOf(runner, runnerField::Bracket));
+    const bool known = bracket >= 1 && bracket <= kMaxBrackets;
+    const PaperBracket paper = known ? kPaperBrackets[bracket - 1] : PaperBracket{bgr::White, bgr::Black, u""};
+    w.fill(51, top, 99, top + kRowHeight, paper.fill);
+    w.fill(101, top, 149, top + kRowHeight, bgr::PaleYellow);
+    if (newBracket) {
+        w.line(kTableLeft, top, kTableRight, top, kThickPen);
+        if (known) {
+            w.text(60, top + 20, QString::fromUtf16(paper.name), 9, false, paper.text);
+            w.frame(60, top + 60, 90, top + 110, kThinPen, paper.text);
+            w.text(65, top + 70, QString::number(bracket), 11, false, paper.text);
+        }
+    } else {
+        w.line(100, top, kTableRight, top, kThinPen);
+    }
+    w.text(107, top + 20, horseGlyph(toInt(fieldOf(runner, runnerField::Horse))), 11);
+
+    const RunnerTexts &r = row.runner;
+    w.text(155, top + 5, r.name, 9, false, bgr::Black, PrintFace::PGothic);
+    w.text(155, top + 35, r.sexAge, 7, false, bgr::Black, PrintFace::PGothic);
+    if (fieldOf(runner, runnerField::Blinker) == "1")
+        w.text(360, top + 35, QStringLiteral("ﾌﾞﾘﾝｶ"), 7, false, bgr::Black, PrintFace::PGothic);
+    w.text(155, top + 60, r.jockey, 6);
+    w.text(155, top + 80, r.weight, 6);
+    w.text(155, top + 100, r.trainer, 6);
+
+    const int finish = toInt(fieldOf(runner, runnerField::Finish));
+    if (finish > 0)
+        w.text(445, top + 25, rightAligned(finish, 2) + QStringLiteral("着"), 9, false, placingColour(finish));
+    const int popularity = toInt(fieldOf(runner, runnerField::FinalPopularity));
+    if (popularity > 0) {
+        w.text(445, top + 67, rightAligned(popularity, 2) + QStringLiteral("人"), 9, false,
+               placingColour(popularity));
+    }
+    for (int k = 0; k < kPrintedBetTypes; ++k)
+        writeBetTypeBlock(w, row.blocks[size_t(k)], k, top);
+}
+
+} // namespace
+
+Notice raceCardPrintRefusal(const RaceView &view)
+{
+    if (view.raceList().isEmpty())
+        return {QStringLiteral("分析用ﾃﾞｰﾀを選択してください。")};
+    if (view.snapshotList().isEmpty() || view.currentRace() < 0)
+        return {QStringLiteral("オッズがありません。")};
+    return {};
+}
+
+PrintPage composeRaceCardPage(const RaceView &view)
+{
+    PrintPage page;
+    page.title = QString::fromUtf16(kRaceCardPrintTitle);
+    const int s = view.currentRace();
+    if (s < 0)
+        return page;
+    const RaceSlot &slot = view.slot(s);
+    const QByteArray &race = slot.race;
+    const int n = std::clamp(toInt(fieldOf(race, raceField::Runners)), 0, kMaxHorses);
+    PageWriter w(page.ops);
+
+    writeVenueBadge(w, race);
+    writeHeaderLines(w, race);
+    writePrizeBlock(w, race);
+    w.text(1340, 95, QStringLiteral("選択オッズ時刻：") + clockText(slot.selected.selectedTime), 7);
+    w.text(1340, 120, QStringLiteral("最新オッズ時刻：") + view.latestTimeOf(s), 7);
+
+    // The rows' cell fills come first and the table's lines after them, so
+    // no fill covers a line.
+    const QByteArrayView venue = fieldOf(race, raceField::Venue);
+    int previousBracket = -1;
+    for (int j = 1; j <= n; ++j) {
+        const QByteArray &runner = slot.runners[size_t(j - 1)];
+        const RaceCardRow row = raceCardRow(runner, j, venue, slot.selected, slot.latest);
+        const int bracket = toInt(fieldOf(runner, runnerField::Bracket));
+        writeRunnerRow(w, runner, row, kHeadingBottom + kRowHeight * (j - 1), bracket != previousBracket);
+        previousBracket = bracket;
+    }
+
+    const int bottom = kHeadingBottom + kRowHeight * n;
+    w.frame(kTableLeft, kTableTop, kTableRight, bottom, kThickPen);
+    for (int x : {100, 150, 430})
+        w.line(x, kTableTop, x, bottom, kThinPen);
+    for (int k = 0; k < kPrintedBetTypes; ++k)
+        w.line(kBlockLeft + kBlockWidth * k, kTableTop, kBlockLeft + kBlockWidth * k, bottom, kThinPen);
+    writeTableHeadings(w);
+    return page;
+}
+
+} // namespace quorvex
