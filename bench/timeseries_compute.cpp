@@ -124,10 +124,10 @@ RaceDay &raceDay()
     return d;
 }
 
-QString format(const char *spec, double v)
+QString format(const char *fmt, double v)
 {
     char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, spec, v);
+    const int n = std::snprintf(buf, sizeof buf, fmt, v);
     return QString::fromLatin1(buf, n);
 }
 

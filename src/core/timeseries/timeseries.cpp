@@ -69,24 +69,24 @@ qint64 totalVotes(QByteArrayView record, BetType type)
     return v;
 }
 
-QString format(const char *spec, double value)
+QString format(const char *fmt, double value)
 {
     char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, spec, value);
+    const int n = std::snprintf(buf, sizeof buf, fmt, value);
     return QString::fromLatin1(buf, std::clamp(n, 0, int(sizeof buf) - 1));
 }
 
-QString format(const char *spec, int value)
+QString format(const char *fmt, int value)
 {
     char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, spec, value);
+    const int n = std::snprintf(buf, sizeof buf, fmt, value);
     return QString::fromLatin1(buf, std::clamp(n, 0, int(sizeof buf) - 1));
 }
 
-QString format(const char *spec, qint64 value)
+QString format(const char *fmt, qint64 value)
 {
     char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, spec, static_cast<long long>(value));
+    const int n = std::snprintf(buf, sizeof buf, fmt, static_cast<long long>(value));
     return QString::fromLatin1(buf, std::clamp(n, 0, int(sizeof buf) - 1));
 }
 
