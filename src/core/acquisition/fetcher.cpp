@@ -14,6 +14,8 @@
 #include "vocabulary/recordlayout.h"
 #include "vocabulary/resultmessages.h"
 
+#include <optional>
+
 namespace quorvex {
 
 namespace {
@@ -224,6 +226,11 @@ Fetcher::LoopResult Fetcher::readLoop(LoopKind kind, FetchEvent &event)
     LoopResult result;
     const int size = kind == LoopKind::Odds ? kOddsReadSize : kDayReadSize;
     const quint64 cancelsAtStart = m_cancel.cancels;
+    // The day's files are held in memory while the records come in and saved
+    // once at the end; snapshots are appended one by one.
+    std::optional<StoreBatch> batch;
+    if (kind != LoopKind::Odds)
+        batch.emplace(m_store);
     for (;;) {
         pause();
         if (m_cancel.stops(cancelsAtStart))
@@ -283,6 +290,17 @@ Fetcher::LoopResult Fetcher::readLoop(LoopKind kind, FetchEvent &event)
             logError(false);
             break;
         }
+    }
+    if (batch) {
+        try {
+            batch->commit();
+        } catch (const StoreError &e) {
+            setStatus(e.message());
+            event.error = m_status;
+            logError(false);
+            result.storeFailed = true;
+        }
+        logStoreWarnings(event);
     }
     return result;
 }
