@@ -138,6 +138,10 @@ void RaceView::reloadLatest(int index)
 {
     if (index < 0 || index >= m_racesLoaded)
         return;
+    if (index != m_currentRace) {
+        m_latestStale[size_t(index)] = true;
+        return;
+    }
     loadLatest(index);
     if (index == m_currentRace) {
         // The new snapshots join the list at once, so that the list, its
@@ -151,6 +155,12 @@ void RaceView::reloadLatest(int index)
             clearSelectedSide(index);
     }
     Q_EMIT latestReloaded(index);
+}
+
+void RaceView::refreshLatest(int index)
+{
+    if (isLatestStale(index) && index < m_racesLoaded)
+        loadLatest(index);
 }
 
 Notice RaceView::refreshShownRace()
@@ -197,6 +207,7 @@ void RaceView::loadLatest(int target)
     slot.latestOdds = in.records;
     slot.latest = side;
     slot.extremes = RaceExtremes{};
+    m_latestStale[size_t(target)] = false;
     // The caption and the latest item are those of the race shown: a fetch
     // reloads the latest side of every race it fetched.
     if (target == m_currentRace) {

@@ -473,11 +473,12 @@ QString timeSeriesCaption(const QByteArray &race)
     return fromCp932(bytes);
 }
 
-TimeSeriesInput timeSeriesInput(const RaceView &view, int race)
+TimeSeriesInput timeSeriesInput(RaceView &view, int race)
 {
     TimeSeriesInput in;
     if (race < 0 || race >= kRaceSlots)
         return in;
+    view.refreshLatest(race);
     const RaceSlot &slot = view.slot(race);
     in.race = slot.race;
     in.dayKey = view.dayKey();
