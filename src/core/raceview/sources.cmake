@@ -10,6 +10,8 @@ target_sources(quorvex-core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/raceview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/raceview.h
   ${CMAKE_CURRENT_LIST_DIR}/raceview_p.h
+  ${CMAKE_CURRENT_LIST_DIR}/ranklist.h
+  ${CMAKE_CURRENT_LIST_DIR}/ranklist.cpp
   ${CMAKE_CURRENT_LIST_DIR}/timeselection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winplaceseries.h
   ${CMAKE_CURRENT_LIST_DIR}/winplaceseries.cpp

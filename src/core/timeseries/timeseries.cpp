@@ -3,6 +3,7 @@
 #include "raceview/oddsmodel.h"
 #include "raceview/oddsrecords.h"
 #include "raceview/raceview.h"
+#include "raceview/ranklist.h"
 #include "shell/settingskeys.h"
 #include "shell/tinigt.h"
 #include "store/datafolder.h"
@@ -356,10 +357,9 @@ void aggregatedRow(TypeBuilder &b, QByteArrayView record, BetType type, int unit
     if (!(total > 0))
         return;
 
-    // Ranking keys: implied odds, then (horses) the latest win rank, then the
-    // number; fixed widths, so byte order is the numeric order.
-    std::vector<std::pair<std::string, int>> keys;
-    keys.reserve(size_t(units));
+    // Ranked by implied odds ("%10.2f"), then (horses) the latest win rank
+    // ("%2d"), then the number.
+    RankList keys;
     for (int u = 1; u <= units; ++u) {
         if (!(score[size_t(u)] > 0))
             continue;
@@ -367,20 +367,14 @@ void aggregatedRow(TypeBuilder &b, QByteArrayView record, BetType type, int unit
         const double implied = rate / share;
         b.setOdds(u, implied);
         b.setShare(u, share);
-        char key[48];
         if (brackets)
-            std::snprintf(key, sizeof key, "%10.2f%2d", implied, u);
+            keys.add({{implied, 10, 2}}, u);
         else
-            std::snprintf(key, sizeof key, "%10.2f%2d%2d", implied,
-                          in.latestWinRank[size_t(u - 1)], u);
-        keys.emplace_back(key, u);
+            keys.add({{implied, 10, 2}, {double(in.latestWinRank[size_t(u - 1)]), 2, 0}}, u);
     }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end(),
-                           [](const auto &a, const auto &b) { return a.first == b.first; }),
-               keys.end());
-    for (size_t p = 0; p < keys.size(); ++p)
-        b.setRank(keys[p].second, int(p) + 1, units);
+    keys.finish();
+    for (int p = 0; p < keys.size(); ++p)
+        b.setRank(keys.idAt(p), p + 1, units);
 }
 
 bool hasCombinationGrid(BetType type)
