@@ -14,8 +14,6 @@
 #include "vocabulary/recordlayout.h"
 #include "vocabulary/resultmessages.h"
 
-#include <optional>
-
 namespace quorvex {
 
 namespace {
@@ -82,6 +80,8 @@ bool Fetcher::fetchOdds(const QByteArrayList &entries)
 
     bool refreshShown = false;
     bool ok = true;
+    // The snapshots of every race of the list are synced together at the end.
+    StoreBatch batch(m_store);
     for (const QByteArray &entry : entries) {
         const QByteArray key = entryRaceKey(entry);
         const QString label = raceLabel(field(entry, racekey::kVenue), field(entry, racekey::kRaceNumber)) + QStringLiteral("R");
@@ -114,6 +114,15 @@ bool Fetcher::fetchOdds(const QByteArrayList &entries)
         m_sink.fetched(event);
         ok = ok && raceOk;
     }
+    try {
+        batch.commit();
+    } catch (const StoreError &e) {
+        setStatus(e.message());
+        m_lastEvent.error = m_status;
+        logError(false);
+        ok = false;
+    }
+    logStoreWarnings(m_lastEvent);
     if (refreshShown) {
         // Nobody is at the window to answer a box: a refused default time
         // goes to the status text.
@@ -227,10 +236,9 @@ Fetcher::LoopResult Fetcher::readLoop(LoopKind kind, FetchEvent &event)
     const int size = kind == LoopKind::Odds ? kOddsReadSize : kDayReadSize;
     const quint64 cancelsAtStart = m_cancel.cancels;
     // The day's files are held in memory while the records come in and saved
-    // once at the end; snapshots are appended one by one.
-    std::optional<StoreBatch> batch;
-    if (kind != LoopKind::Odds)
-        batch.emplace(m_store);
+    // once at the end; the snapshots of a race are appended one by one and
+    // synced together at the end.
+    StoreBatch batch(m_store);
     for (;;) {
         pause();
         if (m_cancel.stops(cancelsAtStart))
@@ -291,17 +299,15 @@ Fetcher::LoopResult Fetcher::readLoop(LoopKind kind, FetchEvent &event)
             break;
         }
     }
-    if (batch) {
-        try {
-            batch->commit();
-        } catch (const StoreError &e) {
-            setStatus(e.message());
-            event.error = m_status;
-            logError(false);
-            result.storeFailed = true;
-        }
-        logStoreWarnings(event);
+    try {
+        batch.commit();
+    } catch (const StoreError &e) {
+        setStatus(e.message());
+        event.error = m_status;
+        logError(false);
+        result.storeFailed = true;
     }
+    logStoreWarnings(event);
     return result;
 }
 

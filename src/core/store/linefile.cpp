@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvex::lines {
 
@@ -121,6 +123,36 @@ void append(const QString &path, QByteArrayView line)
     } catch (const FileWriteError &e) {
         throw StoreError(e.failure(), path);
     }
+}
+
+qint64 appendUnsynced(const QString &path, QByteArrayView line)
+{
+    QByteArray bytes(line.data(), line.size());
+    bytes += "\r\n";
+    try {
+        return safefile::appendUnsynced(path, bytes);
+    } catch (const FileWriteError &e) {
+        throw StoreError(e.failure(), path);
+    }
+}
+
+void syncAppended(const QString &path, qint64 oldSize)
+{
+    try {
+        safefile::syncAppended(path, oldSize);
+    } catch (const FileWriteError &e) {
+        throw StoreError(e.failure(), path);
+    }
+}
+
+bool syncFileSystemOf(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool less(QByteArrayView a, QByteArrayView b)

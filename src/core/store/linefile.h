@@ -59,6 +59,13 @@ void save(const QString &path, const QList<QByteArray> &lines);
 // records, and syncs it. StoreError on failure; the partly written line is cut
 // off again.
 void append(const QString &path, QByteArrayView line);
+// The same without the sync; returns the file's size before. syncAppended()
+// syncs it later, or cuts the file back to that size when the sync fails.
+qint64 appendUnsynced(const QString &path, QByteArrayView line);
+void syncAppended(const QString &path, qint64 oldSize);
+// Syncs the whole file system that holds `folder` (every file's data and
+// size) with one flush; false when that cannot be done.
+bool syncFileSystemOf(const QString &folder);
 
 // The store's line order: byte-wise, ASCII letters compared without regard to
 // case. Stable sorting keeps lines that compare equal in their order.

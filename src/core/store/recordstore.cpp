@@ -299,6 +299,23 @@ void RecordStore::saveHeld()
                 warn(e.message(), path);
         }
     }
+    std::map<QString, qint64> unsynced;
+    unsynced.swap(m_unsynced);
+    // Several files share one flush of the file system; when that fails,
+    // each file is synced (or cut back) on its own.
+    if (unsynced.size() > 1 && lines::syncFileSystemOf(m_folder.base()))
+        unsynced.clear();
+    for (const auto &[path, oldSize] : unsynced) {
+        try {
+            lines::syncAppended(path, oldSize);
+        } catch (const StoreError &e) {
+            m_snapshotTimes.erase(path);
+            if (!first)
+                first = e;
+            else
+                warn(e.message(), path);
+        }
+    }
     if (first)
         throw *first;
 }
@@ -307,6 +324,7 @@ void RecordStore::writeWhole(const QString &path, const QList<QByteArray> &lines
 {
     const QByteArray bytes = lines::joined(lines);
     lines::replace(path, bytes);
+    m_unsynced.erase(path); // the new file is synced whole
     m_bytesWritten += bytes.size();
 }
 
@@ -490,7 +508,12 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     // and that minute is never stored twice.
     const QByteArrayView header = QByteArrayView(line).first(kSnapshotHeader);
     if (!all && !lines::less(header, times->lastHeader)) {
-        lines::append(path, line);
+        // In a batch the data sync waits for the commit, so that the
+        // snapshots of one race share it.
+        if (m_batchDepth > 0)
+            m_unsynced.emplace(path, lines::appendUnsynced(path, line));
+        else
+            lines::append(path, line);
         m_bytesWritten += line.size() + 2;
         times->size += line.size() + 2;
         times->hhmm.append(hhmm.toByteArray());

@@ -145,9 +145,11 @@ public:
     // matching commitBatch(); batches nest, and the outermost commit saves.
     void beginBatch();
     // Ends a batch; the outermost one saves every changed file (each
-    // atomically). Every file is tried; StoreError for the first that could
-    // not be saved (the others are in takeWarnings()). The files not saved
-    // keep their old content.
+    // atomically) and syncs the snapshot lines appended in the batch. Every
+    // file is tried; StoreError for the first that could not be saved or
+    // synced (the others are in takeWarnings()). The files not saved keep
+    // their old content; a snapshot file whose sync failed is cut back to
+    // what it held before the batch.
     void commitBatch();
     // Bytes the store has handed to the file system since it was made
     // (whole files saved and lines appended), for measurements.
@@ -196,6 +198,9 @@ private:
     int m_batchDepth = 0;
     std::map<QString, HeldFile> m_held;
     std::map<QString, SnapshotTimes> m_snapshotTimes;
+    // Snapshot files appended to in a batch and not yet synced: the size
+    // before the first such append.
+    std::map<QString, qint64> m_unsynced;
     qint64 m_bytesWritten = 0;
 };
 
