@@ -45,8 +45,9 @@ namespace {
 
 struct ProcIo
 {
-    qint64 readBytes = 0;
-    qint64 writeBytes = 0;
+    qint64 readBytes = 0;  // from the disk
+    qint64 writeBytes = 0; // towards the disk (pages dirtied)
+    qint64 readCalls = 0;  // rchar: every byte read() returned, the page cache included
 };
 
 ProcIo procIo()
@@ -60,6 +61,8 @@ ProcIo procIo()
             io.readBytes = line.mid(11).trimmed().toLongLong();
         else if (line.startsWith("write_bytes:"))
             io.writeBytes = line.mid(12).trimmed().toLongLong();
+        else if (line.startsWith("rchar:"))
+            io.readCalls = line.mid(6).trimmed().toLongLong();
     }
     return io;
 }
@@ -103,6 +106,7 @@ struct DayFigures
     qint64 collectStoreBytes = 0;
     qint64 collectKernelBytes = 0;
     qint64 collectKernelRead = 0;
+    qint64 collectBytesRead = 0;
     qint64 stored = 0;        // the day's record files after the collect
     double floorSeconds = 0;  // read the real-time feed once + write the stored bytes once
     double floorReadSeconds = 0;
@@ -233,6 +237,7 @@ DayFigures collectDay(const QString &dayText, const QString &seed, const QString
     const ProcIo after = procIo();
     f.collectKernelBytes = after.writeBytes - before.writeBytes;
     f.collectKernelRead = after.readBytes - before.readBytes;
+    f.collectBytesRead = after.readCalls - before.readCalls;
     f.collectStoreBytes = store.bytesWritten() - storeBefore;
     f.fetches = sink.fetches;
     const QStringList files = recordFiles(home);
@@ -263,10 +268,10 @@ void print(const char *name, const DayFigures &f)
                 f.collectSeconds, f.floorSeconds, qlonglong(f.feedBytes), f.floorReadSeconds,
                 qlonglong(f.stored), f.collectSeconds / f.floorSeconds);
     std::printf("  collect: store wrote %lld B for %lld B stored: %.2fx; kernel write_bytes %lld B: %.2fx; "
-                "kernel read_bytes %lld B; peak memory %lld KB\n",
+                "read %lld B (rchar; from the disk %lld B); peak memory %lld KB\n",
                 qlonglong(f.collectStoreBytes), qlonglong(f.stored), double(f.collectStoreBytes) / double(f.stored),
                 qlonglong(f.collectKernelBytes), double(f.collectKernelBytes) / double(f.stored),
-                qlonglong(f.collectKernelRead), qlonglong(f.peakKb));
+                qlonglong(f.collectBytesRead), qlonglong(f.collectKernelRead), qlonglong(f.peakKb));
 }
 
 } // namespace
