@@ -4,14 +4,9 @@
 #include "tmainform.h"
 
 #include "fonts.h"
-#include "pages/anomalypage.h"
-#include "pages/changepage.h"
-#include "pages/chartpage.h"
-#include "pages/gappage.h"
 #include "pages/headerpanel.h"
 #include "pages/racecardpage.h"
 #include "pages/resultspage.h"
-#include "pages/simulationpage.h"
 #include "pages/snapshotpanel.h"
 #include "tablemenu.h"
 
@@ -184,21 +179,20 @@ void TMainForm::buildLayout()
     m_raceCardPage = new RaceCardPage;
     installTableMenu(m_raceCardPage->grid(), *m_env.prompter);
     m_pageControl1->addTab(m_raceCardPage, QStringLiteral("出馬表"));
-    m_anomalyPage = new AnomalyPage(TIniGT::pathIn(m_env.baseFolder), *m_env.prompter);
-    m_pageControl1->addTab(m_anomalyPage, QStringLiteral("異常ｵｯｽﾞ発見"));
-    m_gapPage = new GapPage(*m_env.prompter);
-    m_pageControl1->addTab(m_gapPage, QStringLiteral("断層発見"));
-    m_changePage = new ChangePage(*m_env.prompter);
-    m_pageControl1->addTab(m_changePage, QStringLiteral("ｵｯｽﾞ変動表"));
-    m_simulationPage = new SimulationPage(*m_env.prompter);
-    m_pageControl1->addTab(m_simulationPage, QStringLiteral("ｵｯｽﾞｼﾐｭﾚｰｼｮﾝ"));
+    // The analysis tabs are placeholders until their pages are installed.
+    const auto placeholder = [this](const char *name, const QString &caption) {
+        m_pageControl1->addTab(named(new QWidget, name), caption);
+    };
+    placeholder("IjoTab", QStringLiteral("異常ｵｯｽﾞ発見"));
+    placeholder("DansoTab", QStringLiteral("断層発見"));
+    placeholder("HendoTab", QStringLiteral("ｵｯｽﾞ変動表"));
+    placeholder("SimTab", QStringLiteral("ｵｯｽﾞｼﾐｭﾚｰｼｮﾝ"));
     auto *analysis = named(new QWidget, "BunsekiTab");
     auto *av = new QVBoxLayout(analysis);
     m_pageControl3 = named(new QTabWidget(analysis), "PageControl3");
     av->addWidget(m_pageControl3);
     m_pageControl1->addTab(analysis, QStringLiteral("分析諸表"));
-    m_chartPage = new ChartPage(TIniGT::pathIn(m_env.baseFolder));
-    m_pageControl1->addTab(m_chartPage, QStringLiteral("グラフ"));
+    placeholder("GraphTab", QStringLiteral("グラフ"));
     m_resultsPage = new ResultsPage;
     auto *kekkaScroll = named(new QScrollArea, "KekkaTab");
     kekkaScroll->setWidget(m_resultsPage);
@@ -229,7 +223,7 @@ void TMainForm::installPage(const QString &tabName, RacePage *page, unsigned cha
         throw std::logic_error("installPage: no tab named " + tabName.toStdString());
     const QString title = m_pageControl1->tabText(index);
     m_pageControl1->removeTab(index);
-    placeholder->deleteLater();
+    delete placeholder;
     if (page->objectName().isEmpty())
         page->setObjectName(tabName);
     m_pageControl1->insertTab(index, page, title);

@@ -21,6 +21,7 @@
 #include "presentation/shownrace.h"
 #include "raceview/raceview.h"
 #include "shell/clock.h"
+#include "shell/tinigt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,17 +87,15 @@ void TMainForm::connectRaceView()
     m_snapshotPanel->follow(*m_view);
     m_raceCardPage->follow(*m_view, RacePage::EveryChange);
     m_resultsPage->follow(*m_view, RacePage::RaceShown | RacePage::ResultsReloaded);
-    // The analysis tabs (charts, simulation, anomaly searches, gap tables,
-    // change table, in this order) follow every change of the race shown,
-    // after the race card; each empties itself when no race is shown and tells
-    // the changes apart itself (the anomaly tab reruns its searches once per
-    // time applied).
-    const auto analysisPages = [this] { showAnalysisPages(); };
-    for (auto signal : {&RaceView::dayLoaded, &RaceView::resultsReloaded})
-        connect(m_view, signal, this, analysisPages);
-    for (auto signal : {&RaceView::raceShown, &RaceView::selectedTimeApplied, &RaceView::selectedTimeRefused,
-                        &RaceView::latestReloaded, &RaceView::postTimeChanged})
-        connect(m_view, signal, this, analysisPages);
+    // The analysis tabs follow after the race card, in the order a time
+    // selection reruns them: the charts, the odds simulation, the anomaly
+    // searches, the gap tables, the change table.
+    const QString settingsPath = TIniGT::pathIn(m_env.baseFolder);
+    installPage(QStringLiteral("GraphTab"), new ChartPage(settingsPath), ChartPage::kFollows);
+    installPage(QStringLiteral("SimTab"), new SimulationPage(*m_env.prompter), SimulationPage::kFollows);
+    installPage(QStringLiteral("IjoTab"), new AnomalyPage(settingsPath, *m_env.prompter), AnomalyPage::kFollows);
+    installPage(QStringLiteral("DansoTab"), new GapPage(*m_env.prompter), GapPage::kFollows);
+    installPage(QStringLiteral("HendoTab"), new ChangePage(*m_env.prompter), ChangePage::kFollows);
     connect(m_view, &RaceView::dayLoaded, this, [this] { showRaceList(); });
     connect(m_view, &RaceView::raceShown, this, [this] { showRaceCaptions(); });
     connect(m_view, &RaceView::resultsReloaded, this, [this] { showResultsState(); });
@@ -289,17 +288,6 @@ void TMainForm::showRaceList()
 {
     setItems(m_datList, m_view->raceList());
     showResultsState();
-}
-
-// In the order a time selection reruns them: the selected-time charts, the
-// odds simulation, the anomaly searches, the gap tables, the change table.
-void TMainForm::showAnalysisPages()
-{
-    m_chartPage->showRace(*m_view);
-    m_simulationPage->showRace(*m_view);
-    m_anomalyPage->showRace(*m_view);
-    m_gapPage->showRace(*m_view);
-    m_changePage->showRace(*m_view);
 }
 
 void TMainForm::showResultsState()

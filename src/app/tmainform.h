@@ -27,16 +27,11 @@ class TIniGT;
 
 namespace quorvex::app {
 
-class AnomalyPage;
-class ChangePage;
-class ChartPage;
-class GapPage;
 class HeaderPanel;
 class RaceCardModel;
 class RaceCardPage;
 class RacePage;
 class ResultsPage;
-class SimulationPage;
 class SnapshotPanel;
 class TAboutBox;
 class TAllPrintForm;
@@ -141,7 +136,6 @@ private:
     void showRaceList();
     void showResultsState();
     void showRaceCaptions();
-    void showAnalysisPages();
     void inform(const QString &text);
 
     AppEnvironment m_env;
@@ -171,11 +165,6 @@ private:
     QWidget *m_pageControl3 = nullptr;
     RaceCardPage *m_raceCardPage = nullptr;
     ResultsPage *m_resultsPage = nullptr;
-    AnomalyPage *m_anomalyPage = nullptr;
-    GapPage *m_gapPage = nullptr;
-    ChangePage *m_changePage = nullptr;
-    SimulationPage *m_simulationPage = nullptr;
-    ChartPage *m_chartPage = nullptr;
 
     QTimer *m_countdownTimer = nullptr;
     QHash<QString, QAction *> m_commands;
