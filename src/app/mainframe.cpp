@@ -1,7 +1,4 @@
-// The widgets of the main window: both tool bar rows, the left panel, the race
-// header and the eight tabs. Control names become objectNames.
-
-#include "tmainform.h"
+#include "mainframe.h"
 
 #include "fonts.h"
 #include "pages/headerpanel.h"
@@ -10,21 +7,19 @@
 #include "pages/snapshotpanel.h"
 #include "tablemenu.h"
 
-#include "raceview/raceview.h"
-#include "shell/tinigt.h"
-
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -84,9 +79,9 @@ protected:
 
 } // namespace
 
-void TMainForm::buildLayout()
+MainFrame::MainFrame(QMainWindow &window, Prompter &prompter)
 {
-    auto *central = named(new QWidget(this), "MainPanel");
+    auto *central = named(new QWidget(&window), "MainPanel");
     auto *outer = new QVBoxLayout(central);
     outer->setContentsMargins(2, 2, 2, 2);
     outer->setSpacing(2);
@@ -96,32 +91,32 @@ void TMainForm::buildLayout()
     row1->setFrameShape(QFrame::StyledPanel);
     auto *r1 = new QHBoxLayout(row1);
     r1->setContentsMargins(4, 2, 4, 2);
-    auto *showMain = named(new QPushButton(QStringLiteral("時系列画面"), row1), "ShowMainBtn");
-    m_nowTimeLabel = boxedLabel(row1, "NowTimeLabel", 80);
-    m_nowTimeLabel->setFont(gothicPixelFont(16, true));
-    m_hassoLabel = boxedLabel(row1, "HassoLabel", 90);
-    m_hassoLabel->setFont(gothicPixelFont(16, true));
-    auto *nextRace = named(new QPushButton(QStringLiteral("直前 ﾚｰｽ"), row1), "NextRaceBtn");
+    showMainButton = named(new QPushButton(QStringLiteral("時系列画面"), row1), "ShowMainBtn");
+    nowTime = boxedLabel(row1, "NowTimeLabel", 80);
+    nowTime->setFont(gothicPixelFont(16, true));
+    postTime = boxedLabel(row1, "HassoLabel", 90);
+    postTime->setFont(gothicPixelFont(16, true));
+    nextRaceButton = named(new QPushButton(QStringLiteral("直前 ﾚｰｽ"), row1), "NextRaceBtn");
     auto *kekka = named(new QPushButton(QStringLiteral("結果情報"), row1), "KekkaBtn");
     kekka->setToolTip(QStringLiteral("レース結果データを取得します"));
-    auto *dataGet = named(new QPushButton(QStringLiteral("データ取得"), row1), "DataGetBtn");
-    m_dateCombo = named(new QComboBox(row1), "DateCombo");
-    m_dateCombo->setMinimumWidth(150);
-    m_dateCombo->setFont(gothicPixelFont(14));
-    auto *print = named(new QPushButton(QStringLiteral("印刷"), row1), "PrintBtn");
-    auto *pdf = named(new QPushButton(QStringLiteral("PDFに保存..."), row1), "PdfBtn");
-    r1->addWidget(showMain);
-    r1->addWidget(m_nowTimeLabel);
-    r1->addWidget(m_hassoLabel);
-    r1->addWidget(nextRace);
+    dataGetButton = named(new QPushButton(QStringLiteral("データ取得"), row1), "DataGetBtn");
+    dateCombo = named(new QComboBox(row1), "DateCombo");
+    dateCombo->setMinimumWidth(150);
+    dateCombo->setFont(gothicPixelFont(14));
+    printButton = named(new QPushButton(QStringLiteral("印刷"), row1), "PrintBtn");
+    pdfButton = named(new QPushButton(QStringLiteral("PDFに保存..."), row1), "PdfBtn");
+    r1->addWidget(showMainButton);
+    r1->addWidget(nowTime);
+    r1->addWidget(postTime);
+    r1->addWidget(nextRaceButton);
     r1->addWidget(kekka);
     r1->addSpacing(12);
-    r1->addWidget(dataGet);
+    r1->addWidget(dataGetButton);
     r1->addSpacing(8);
-    r1->addWidget(named(new Caption(QStringLiteral("開催日"), m_dateCombo, row1), "DateCaption"));
-    r1->addWidget(m_dateCombo);
-    r1->addWidget(print);
-    r1->addWidget(pdf);
+    r1->addWidget(named(new Caption(QStringLiteral("開催日"), dateCombo, row1), "DateCaption"));
+    r1->addWidget(dateCombo);
+    r1->addWidget(printButton);
+    r1->addWidget(pdfButton);
     r1->addStretch(1);
 
     // Lower tool bar row: what is shown now, and the race stepper.
@@ -129,59 +124,59 @@ void TMainForm::buildLayout()
     row2->setFrameShape(QFrame::StyledPanel);
     auto *r2 = new QHBoxLayout(row2);
     r2->setContentsMargins(4, 2, 4, 2);
-    m_restTimeLabel = boxedLabel(row2, "RestTimeLabel", 90);
-    m_restTimeLabel->setFont(gothicPixelFont(16, true));
-    m_bashoLabel = boxedLabel(row2, "BashoLabel", 70);
-    m_bashoLabel->setFont(gothicPixelFont(16, true));
-    m_raceLabel = boxedLabel(row2, "RaceLabel", 40);
-    m_raceLabel->setFont(gothicPixelFont(16, true));
-    m_raceLabel->setAutoFillBackground(true);
-    m_upDown1 = named(new RaceStepper(row2), "UpDown1");
-    m_upDown1->setRange(0, 0);
-    m_upDown1->setWrapping(false);
-    m_upDown1->setFixedWidth(56);
-    m_seiRecLabel = boxedLabel(row2, "SeiRecLabel", 80);
-    m_seiRecLabel->setAutoFillBackground(true);
-    m_seiRecLabel->hide();
-    r2->addWidget(named(new Caption(QStringLiteral("発走まで"), m_restTimeLabel, row2), "RestTimeCaption"));
-    r2->addWidget(m_restTimeLabel);
-    r2->addWidget(m_bashoLabel);
-    r2->addWidget(m_raceLabel);
-    r2->addWidget(m_upDown1);
-    r2->addWidget(m_seiRecLabel);
+    restTime = boxedLabel(row2, "RestTimeLabel", 90);
+    restTime->setFont(gothicPixelFont(16, true));
+    venue = boxedLabel(row2, "BashoLabel", 70);
+    venue->setFont(gothicPixelFont(16, true));
+    raceNumber = boxedLabel(row2, "RaceLabel", 40);
+    raceNumber->setFont(gothicPixelFont(16, true));
+    raceNumber->setAutoFillBackground(true);
+    raceStepper = named(new RaceStepper(row2), "UpDown1");
+    raceStepper->setRange(0, 0);
+    raceStepper->setWrapping(false);
+    raceStepper->setFixedWidth(56);
+    resultsState = boxedLabel(row2, "SeiRecLabel", 80);
+    resultsState->setAutoFillBackground(true);
+    resultsState->hide();
+    r2->addWidget(named(new Caption(QStringLiteral("発走まで"), restTime, row2), "RestTimeCaption"));
+    r2->addWidget(restTime);
+    r2->addWidget(venue);
+    r2->addWidget(raceNumber);
+    r2->addWidget(raceStepper);
+    r2->addWidget(resultsState);
     r2->addStretch(1);
 
     // Left panel: download status, race list, snapshot times, latest time.
     auto *left = named(new QWidget(central), "LeftPanel");
     auto *lv = new QVBoxLayout(left);
     lv->setContentsMargins(0, 0, 0, 0);
-    m_dlStatusLabel = named(new QLabel(left), "DlStatusLabel");
-    m_dlStatusLabel->setWordWrap(true);
-    m_dlStatusLabel->setFrameShape(QFrame::Panel);
-    m_dlStatusLabel->setFrameShadow(QFrame::Sunken);
-    m_dlStatusLabel->setMinimumHeight(40);
-    m_dlStatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_datList = named(new QListWidget(left), "DatList");
-    m_datList->setFont(gothicPixelFont(14));
-    m_snapshotPanel = new SnapshotPanel(left);
-    lv->addWidget(m_dlStatusLabel);
-    lv->addWidget(m_datList, 3);
-    lv->addWidget(m_snapshotPanel, 2);
+    downloadStatus = named(new QLabel(left), "DlStatusLabel");
+    downloadStatus->setWordWrap(true);
+    downloadStatus->setFrameShape(QFrame::Panel);
+    downloadStatus->setFrameShadow(QFrame::Sunken);
+    downloadStatus->setMinimumHeight(40);
+    downloadStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    raceList = named(new QListWidget(left), "DatList");
+    raceList->setFont(gothicPixelFont(14));
+    snapshotPanel = new SnapshotPanel(left);
+    lv->addWidget(downloadStatus);
+    lv->addWidget(raceList, 3);
+    lv->addWidget(snapshotPanel, 2);
     left->setMinimumWidth(150);
 
     // Right side: the race header above the tabs.
     auto *right = named(new QWidget(central), "RightPanel");
     auto *rv = new QVBoxLayout(right);
     rv->setContentsMargins(0, 0, 0, 0);
-    m_headerPanel = new HeaderPanel(right);
+    headerPanel = new HeaderPanel(right);
 
-    m_pageControl1 = named(new QTabWidget(right), "PageControl1");
-    m_raceCardPage = new RaceCardPage;
-    installTableMenu(m_raceCardPage->grid(), *m_env.prompter);
-    m_pageControl1->addTab(m_raceCardPage, QStringLiteral("出馬表"));
+    tabs = named(new QTabWidget(right), "PageControl1");
+    raceCardPage = new RaceCardPage;
+    installTableMenu(raceCardPage->grid(), prompter);
+    tabs->addTab(raceCardPage, QStringLiteral("出馬表"));
     // The analysis tabs are placeholders until their pages are installed.
     const auto placeholder = [this](const char *name, const QString &caption) {
-        m_pageControl1->addTab(named(new QWidget, name), caption);
+        tabs->addTab(named(new QWidget, name), caption);
     };
     placeholder("IjoTab", QStringLiteral("異常ｵｯｽﾞ発見"));
     placeholder("DansoTab", QStringLiteral("断層発見"));
@@ -189,18 +184,18 @@ void TMainForm::buildLayout()
     placeholder("SimTab", QStringLiteral("ｵｯｽﾞｼﾐｭﾚｰｼｮﾝ"));
     auto *analysis = named(new QWidget, "BunsekiTab");
     auto *av = new QVBoxLayout(analysis);
-    m_pageControl3 = named(new QTabWidget(analysis), "PageControl3");
-    av->addWidget(m_pageControl3);
-    m_pageControl1->addTab(analysis, QStringLiteral("分析諸表"));
+    analysisTabs = named(new QTabWidget(analysis), "PageControl3");
+    av->addWidget(analysisTabs);
+    tabs->addTab(analysis, QStringLiteral("分析諸表"));
     placeholder("GraphTab", QStringLiteral("グラフ"));
-    m_resultsPage = new ResultsPage;
+    resultsPage = new ResultsPage;
     auto *kekkaScroll = named(new QScrollArea, "KekkaTab");
-    kekkaScroll->setWidget(m_resultsPage);
+    kekkaScroll->setWidget(resultsPage);
     kekkaScroll->setWidgetResizable(true);
     kekkaScroll->setFrameShape(QFrame::NoFrame);
-    m_pageControl1->addTab(kekkaScroll, QStringLiteral("結果"));
-    rv->addWidget(m_headerPanel);
-    rv->addWidget(m_pageControl1, 1);
+    tabs->addTab(kekkaScroll, QStringLiteral("結果"));
+    rv->addWidget(headerPanel);
+    rv->addWidget(tabs, 1);
 
     auto *split = named(new QSplitter(Qt::Horizontal, central), "MainSplitter");
     split->addWidget(left);
@@ -212,24 +207,25 @@ void TMainForm::buildLayout()
     outer->addWidget(row1);
     outer->addWidget(row2);
     outer->addWidget(split, 1);
-    setCentralWidget(central);
+    window.setCentralWidget(central);
+
+    raceCardPage->clearRace();
+    analysisTabs->hide();
+    tabs->setTabVisible(tabs->indexOf(analysis), false);
 }
 
-void TMainForm::installPage(const QString &tabName, RacePage *page, unsigned changes)
+void MainFrame::replaceTab(const QString &tabName, QWidget *page)
 {
-    QWidget *placeholder = m_pageControl1->findChild<QWidget *>(tabName);
-    const int index = placeholder ? m_pageControl1->indexOf(placeholder) : -1;
+    QWidget *placeholder = tabs->findChild<QWidget *>(tabName);
+    const int index = placeholder ? tabs->indexOf(placeholder) : -1;
     if (index < 0)
-        throw std::logic_error("installPage: no tab named " + tabName.toStdString());
-    const QString title = m_pageControl1->tabText(index);
-    m_pageControl1->removeTab(index);
+        throw std::logic_error("replaceTab: no tab named " + tabName.toStdString());
+    const QString title = tabs->tabText(index);
+    tabs->removeTab(index);
     delete placeholder;
     if (page->objectName().isEmpty())
         page->setObjectName(tabName);
-    m_pageControl1->insertTab(index, page, title);
-    page->follow(*m_view, changes);
-    if (m_view->currentRace() >= 0)
-        page->showRace(*m_view);
+    tabs->insertTab(index, page, title);
 }
 
 } // namespace quorvex::app
