@@ -55,14 +55,19 @@ QByteArrayList buildOddsFetchList(const QDateTime &now, const QList<QByteArray> 
     return list;
 }
 
+namespace fetchentry {
+inline constexpr RecordField kRaceKey{1, 16};
+inline constexpr RecordField kRaceIndex{17, 2};
+} // namespace fetchentry
+
 QByteArray entryRaceKey(QByteArrayView entry)
 {
-    return field(entry, 1, 16).toByteArray();
+    return field(entry, fetchentry::kRaceKey).toByteArray();
 }
 
 int entryRaceIndex(QByteArrayView entry)
 {
-    return fieldInt(entry, 17, 2);
+    return fieldInt(entry, fetchentry::kRaceIndex);
 }
 
 QByteArray resultsWindowEnd(QByteArrayView lastPostTime)
@@ -138,6 +143,22 @@ QString oddsCheckMessage(OddsCheck result)
 bool isRaceDayToday(QByteArrayView raceDay, const QDateTime &now)
 {
     return raceDay == now.date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+}
+
+QDateTime collectionEnd(const QList<QByteArray> &races)
+{
+    int last = -1;
+    QDate date;
+    for (const QByteArray &race : races) {
+        const QByteArrayView post = field(race, ra::kPostTime);
+        if (!isClockTime(post) || post == "0000")
+            continue;
+        last = std::max(last, fieldInt(post, timetext::kHour) * 60 + fieldInt(post, timetext::kMinute));
+        date = QDate::fromString(QString::fromLatin1(field(race, rec::kDate)), QStringLiteral("yyyyMMdd"));
+    }
+    if (last < 0 || !date.isValid())
+        return {};
+    return QDateTime(date, QTime(0, 0)).addSecs(qint64(last + kOddsCoverAfterPostMinutes) * 60);
 }
 
 } // namespace quorvex

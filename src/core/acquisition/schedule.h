@@ -80,4 +80,9 @@ QString oddsCheckMessage(OddsCheck result);
 // True when the loaded race day (yyyymmdd) is the date of `now`.
 bool isRaceDayToday(QByteArrayView raceDay, const QDateTime &now);
 
+// When the collector of a day stops: the last valid post time of `races`
+// (race records, post-time changes applied) plus kOddsCoverAfterPostMinutes,
+// on the race date; invalid when no race has a valid post time ("0000" is none).
+QDateTime collectionEnd(const QList<QByteArray> &races);
+
 } // namespace quorvex

@@ -12,6 +12,7 @@
 #include "vocabulary/codetables.h"
 #include "vocabulary/cp932.h"
 #include "vocabulary/record.h"
+#include "vocabulary/recordlayout.h"
 #include "vocabulary/texthelpers.h"
 
 #include <QFileInfo>
@@ -118,8 +119,8 @@ QString tenthsText(int value, int width)
 
 QString hhColonMm(QByteArrayView record)
 {
-    return QString::fromLatin1(field(record, 32, 2)) + QLatin1Char(':')
-           + QString::fromLatin1(field(record, 34, 2));
+    return QString::fromLatin1(field(record, odds::kAnnouncedHour)) + QLatin1Char(':')
+           + QString::fromLatin1(field(record, odds::kAnnouncedMinute));
 }
 
 // The integer a cell's text reads as (blanks around it allowed); 0 for
@@ -455,15 +456,15 @@ private:
 
 QString timeSeriesCaption(const QByteArray &race)
 {
-    const QByteArray bytes = toCp932(u"\u3000") + field(race, 12, 4).toByteArray() + toCp932(u"年")
-                             + field(race, 16, 2).toByteArray() + toCp932(u"月")
-                             + field(race, 18, 2).toByteArray() + toCp932(u"日")
-                             + venueName(field(race, 20, 2)) + field(race, 22, 2).toByteArray()
-                             + toCp932(u"回") + field(race, 24, 2).toByteArray() + toCp932(u"日")
-                             + field(race, 26, 2).toByteArray() + "R  "
-                             + NumberText(field(race, 882, 2)) + toCp932(u"頭\u3000")
-                             + field(race, 874, 2).toByteArray() + "."
-                             + field(race, 876, 2).toByteArray() + toCp932(u"発走 ");
+    const QByteArray bytes = toCp932(u"\u3000") + field(race, rec::kYear).toByteArray() + toCp932(u"年")
+                             + field(race, rec::kMonth).toByteArray() + toCp932(u"月")
+                             + field(race, rec::kDay).toByteArray() + toCp932(u"日")
+                             + venueName(field(race, rec::kVenue)) + field(race, rec::kMeeting).toByteArray()
+                             + toCp932(u"回") + field(race, rec::kMeetingDay).toByteArray() + toCp932(u"日")
+                             + field(race, rec::kRaceNumber).toByteArray() + "R  "
+                             + NumberText(field(race, ra::kRegistered)) + toCp932(u"頭\u3000")
+                             + field(race, ra::kPostHour).toByteArray() + "."
+                             + field(race, ra::kPostMinute).toByteArray() + toCp932(u"発走 ");
     return fromCp932(bytes);
 }
 
@@ -481,7 +482,7 @@ TimeSeriesInput timeSeriesInput(RaceView &view, int race)
     const DataFolder folder(view.baseFolder());
     for (int k = 0; k < kOddsKindCount; ++k) {
         try {
-            in.files[size_t(k)] = folder.oddsFile(field(slot.race, 12, 8), field(slot.race, 20, 8),
+            in.files[size_t(k)] = folder.oddsFile(field(slot.race, rec::kDate), field(slot.race, rec::kRaceOfDay),
                                                   oddsKindName(k));
         } catch (const StoreError &) {
             // A race key that cannot name a file: the race has no odds files.
@@ -502,8 +503,8 @@ TimeSeriesResult TimeSeries::compute(const TimeSeriesInput &in, const TimeSeries
     };
 
     TimeSeriesResult out;
-    const QByteArrayView venue = field(in.race, 20, 2);
-    out.runners = std::clamp(fieldInt(in.race, 882, 2), 0, kMaxHorses);
+    const QByteArrayView venue = field(in.race, rec::kVenue);
+    out.runners = std::clamp(fieldInt(in.race, ra::kRegistered), 0, kMaxHorses);
     out.brackets = std::min(kMaxBrackets, out.runners);
     out.caption = timeSeriesCaption(in.race);
     const QString &trifectaFile = in.files[size_t(oddsKindSlot(BetType::Trifecta))];

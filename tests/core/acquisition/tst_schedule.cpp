@@ -36,6 +36,8 @@ private Q_SLOTS:
     void countdown_data();
     void countdown();
     void oddsCheck();
+    void collectionEnd_data();
+    void collectionEnd();
 };
 
 void TestSchedule::schedule_data()
@@ -206,6 +208,28 @@ void TestSchedule::oddsCheck()
     QCOMPARE(oddsCheckMessage(OddsCheck::NotToday), QStringLiteral("本日のﾃﾞｰﾀを読み込んでください。"));
     QVERIFY(isRaceDayToday("20150605", at("20150605235959")));
     QVERIFY(!isRaceDayToday("20150605", at("20150606000000")));
+}
+
+void TestSchedule::collectionEnd_data()
+{
+    QTest::addColumn<QByteArrayList>("postTimes");
+    QTest::addColumn<QDateTime>("end");
+
+    QTest::newRow("the last post, not the last race") << QByteArrayList{"1540", "2005", "1610"} << at("20150605202000");
+    QTest::newRow("0000 and blanks are no post time") << QByteArrayList{"1540", "0000", "    "} << at("20150605155500");
+    QTest::newRow("past midnight") << QByteArrayList{"2350"} << at("20150606000500");
+    QTest::newRow("no valid post time") << QByteArrayList{"0000", "2561"} << QDateTime();
+    QTest::newRow("no race") << QByteArrayList{} << QDateTime();
+}
+
+void TestSchedule::collectionEnd()
+{
+    QFETCH(QByteArrayList, postTimes);
+    QFETCH(QDateTime, end);
+    QList<QByteArray> races;
+    for (int i = 0; i < postTimes.size(); ++i)
+        races << race(QByteArray("201506054401010" + QByteArray::number(i + 1)).constData(), postTimes[i].constData());
+    QCOMPARE(quorvex::collectionEnd(races), end);
 }
 
 QTEST_GUILESS_MAIN(TestSchedule)
