@@ -14,6 +14,7 @@
 #include "acquisition/fetcher.h"
 #include "acquisition/importer.h"
 #include "acquisition/raceviewday.h"
+#include "acquisition/schedule.h"
 #include "acquisition/scheduler.h"
 #include "raceview/raceview.h"
 #include "service/feedservice.h"
@@ -220,14 +221,8 @@ DayFigures collectDay(const QString &dayText, const QString &seed, const QString
     FetchScheduler scheduler(settings, day, fetcher, sink);
     scheduler.dayLoaded(clock.now());
     scheduler.tick(clock.now());
-    int last = -1;
-    for (const QByteArray &race : day.races()) {
-        const QByteArrayView post = field(race, ra::kPostTime);
-        if (isClockTime(post))
-            last = std::max(last, fieldInt(post, 1, 2) * 60 + fieldInt(post, 3, 2));
-    }
-    const QDateTime end = QDateTime(date, QTime(0, 0)).addSecs(qint64(last + 15) * 60);
-    while (clock.now() < end) {
+    const QDateTime end = collectEnd(day.races());
+    while (end.isValid() && clock.now() < end) {
         const QDateTime next = scheduler.nextEvent(clock.now());
         clock.set(next.isValid() ? std::min(next, end) : end);
         scheduler.tick(clock.now());

@@ -249,21 +249,9 @@ public:
     }
     void fetched(const FetchEvent &event) override
     {
-        static const char *const kNames[] = {"odds", "results", "changes"};
-        QString what;
-        if (!event.error.isEmpty()) {
-            what = QStringLiteral("エラー: ") + event.error;
+        if (!event.error.isEmpty())
             ++m_errors;
-        } else if (event.stored > 0) {
-            what = QStringLiteral("stored %1 %2").arg(event.stored).arg(event.storedKinds.join(QLatin1Char(',')));
-        } else {
-            what = QStringLiteral("nothing new");
-        }
-        what += QStringLiteral(" (read %1)").arg(event.read);
-        if (event.kind == FetchEvent::Kind::Changes)
-            what += QStringLiteral(" post times %1").arg(event.postTimesChanged);
-        m_context.out << m_clock.now().toString(QStringLiteral("HH:mm:ss")) << '\t' << kNames[int(event.kind)]
-                      << '\t' << QString::fromLatin1(event.key) << '\t' << what << Qt::endl;
+        m_context.out << fetchLogLine(m_clock.now(), event) << Qt::endl;
         ++m_fetches;
     }
     // Fetches that failed, or errors logged when there were more of them.
@@ -400,7 +388,7 @@ int runCollect(Context &context, const QStringList &arguments)
     if (!isRaceDayToday(session.day.raceDay(), clock.now()))
         throw CliError(oddsCheckMessage(OddsCheck::NotToday));
 
-    if (!collectionEnd(session.day.races()).isValid())
+    if (!collectEnd(session.day.races()).isValid())
         throw CliError(QStringLiteral("有効な発走時刻のレースがありません: %1").arg(args.isEmpty() ? QString() : args.first()));
 
     FetchScheduler scheduler(session.settings, session.day, *session.fetcher, session.sink);
@@ -412,10 +400,10 @@ int runCollect(Context &context, const QStringList &arguments)
     scheduler.tick(clock.now());
     context.out << "collect " << QString::fromLatin1(session.day.raceDay()) << " from "
                 << clock.now().toString(QStringLiteral("HH:mm:ss")) << " until "
-                << collectionEnd(session.day.races()).toString(QStringLiteral("HH:mm:ss")) << Qt::endl;
+                << collectEnd(session.day.races()).toString(QStringLiteral("HH:mm:ss")) << Qt::endl;
 
     for (;;) {
-        const QDateTime end = collectionEnd(session.day.races());
+        const QDateTime end = collectEnd(session.day.races());
         const QDateTime now = clock.now();
         if (!end.isValid() || now >= end)
             break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "acquisition/acquisitionhost.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QByteArrayView>
@@ -71,6 +73,16 @@ bool hourlyOddsCheckDue(QByteArrayView nowHhmm, QByteArrayView lastPostTime);
 // when the record names no valid post date and time.
 QString countdownText(const QDateTime &now, QByteArrayView raceRecord);
 
+// The end of a collected day: the last valid post time of `races` (race
+// records; post-time changes included) plus kOddsCoverAfterPostMinutes, on the
+// race day of that race; invalid when no race has one.
+QDateTime collectEnd(const QList<QByteArray> &races);
+
+// The collector's line for one fetch: clock time, fetch kind, race key or
+// day, and what was stored or the error, tab-separated:
+// "hh:mm:ss<TAB>odds<TAB>2015060544070311<TAB>stored 2 O1,O2 (read 7)".
+QString fetchLogLine(const QDateTime &now, const FetchEvent &event);
+
 // The automatic odds check: whether the odds timer may run for the loaded day.
 enum class OddsCheck { Passed, NoRaceDay, NotToday, ProvisionalCard };
 OddsCheck checkAutoOdds(bool dayLoaded, bool today, bool provisionalCard);
@@ -79,10 +91,5 @@ QString oddsCheckMessage(OddsCheck result);
 
 // True when the loaded race day (yyyymmdd) is the date of `now`.
 bool isRaceDayToday(QByteArrayView raceDay, const QDateTime &now);
-
-// When the collector of a day stops: the last valid post time of `races`
-// (race records, post-time changes applied) plus kOddsCoverAfterPostMinutes,
-// on the race date; invalid when no race has a valid post time ("0000" is none).
-QDateTime collectionEnd(const QList<QByteArray> &races);
 
 } // namespace quorvex

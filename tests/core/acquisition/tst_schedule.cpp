@@ -21,6 +21,8 @@ QByteArray race(const char *key16, const char *postTime)
 
 } // namespace
 
+Q_DECLARE_METATYPE(FetchEvent)
+
 class TestSchedule final : public QObject
 {
     Q_OBJECT
@@ -36,8 +38,10 @@ private Q_SLOTS:
     void countdown_data();
     void countdown();
     void oddsCheck();
-    void collectionEnd_data();
-    void collectionEnd();
+    void collectEnd_data();
+    void collectEnd();
+    void fetchLogLine_data();
+    void fetchLogLine();
 };
 
 void TestSchedule::schedule_data()
@@ -210,26 +214,61 @@ void TestSchedule::oddsCheck()
     QVERIFY(!isRaceDayToday("20150605", at("20150606000000")));
 }
 
-void TestSchedule::collectionEnd_data()
+void TestSchedule::collectEnd_data()
 {
-    QTest::addColumn<QByteArrayList>("postTimes");
+    QTest::addColumn<QList<QByteArray>>("races");
     QTest::addColumn<QDateTime>("end");
-
-    QTest::newRow("the last post, not the last race") << QByteArrayList{"1540", "2005", "1610"} << at("20150605202000");
-    QTest::newRow("0000 and blanks are no post time") << QByteArrayList{"1540", "0000", "    "} << at("20150605155500");
-    QTest::newRow("past midnight") << QByteArrayList{"2350"} << at("20150606000500");
-    QTest::newRow("no valid post time") << QByteArrayList{"0000", "2561"} << QDateTime();
-    QTest::newRow("no race") << QByteArrayList{} << QDateTime();
+    QTest::newRow("last post plus 15") << QList<QByteArray>{race("2015060544070301", "1540"),
+                                                            race("2015060544070302", "1610"),
+                                                            race("2015060544070303", "1425")}
+                                       << at("20150605162500");
+    QTest::newRow("a night race runs past midnight")
+        << QList<QByteArray>{race("2015060544070301", "2350")} << at("20150606000500");
+    QTest::newRow("0000, blank and invalid posts do not count")
+        << QList<QByteArray>{race("2015060544070301", "1200"), race("2015060544070302", "0000"),
+                             race("2015060544070303", "    "), race("2015060544070304", "2561")}
+        << at("20150605121500");
+    QTest::newRow("no race with a post time") << QList<QByteArray>{race("2015060544070301", "    ")} << QDateTime();
+    QTest::newRow("no race") << QList<QByteArray>{} << QDateTime();
 }
 
-void TestSchedule::collectionEnd()
+void TestSchedule::collectEnd()
 {
-    QFETCH(QByteArrayList, postTimes);
+    QFETCH(QList<QByteArray>, races);
     QFETCH(QDateTime, end);
-    QList<QByteArray> races;
-    for (int i = 0; i < postTimes.size(); ++i)
-        races << race(QByteArray("201506054401010" + QByteArray::number(i + 1)).constData(), postTimes[i].constData());
-    QCOMPARE(quorvex::collectionEnd(races), end);
+    QCOMPARE(quorvex::collectEnd(races), end);
+}
+
+void TestSchedule::fetchLogLine_data()
+{
+    QTest::addColumn<FetchEvent>("event");
+    QTest::addColumn<QString>("line");
+    FetchEvent odds;
+    odds.key = "2015060544070311";
+    odds.read = 7;
+    odds.stored = 2;
+    odds.storedKinds = {QStringLiteral("O1"), QStringLiteral("O2")};
+    QTest::newRow("stored") << odds << QStringLiteral("10:15:30\todds\t2015060544070311\tstored 2 O1,O2 (read 7)");
+    FetchEvent failed = odds;
+    failed.kind = FetchEvent::Kind::Results;
+    failed.key = "20150605";
+    failed.error = QStringLiteral("大井11R:ﾚｰｽ情報データ取得エラー");
+    QTest::newRow("error") << failed
+                           << QStringLiteral("10:15:30\tresults\t20150605\tエラー: 大井11R:ﾚｰｽ情報データ取得エラー (read 7)");
+    FetchEvent changes;
+    changes.kind = FetchEvent::Kind::Changes;
+    changes.key = "20150605";
+    changes.read = 4;
+    changes.postTimesChanged = 2;
+    QTest::newRow("nothing new") << changes
+                                 << QStringLiteral("10:15:30\tchanges\t20150605\tnothing new (read 4) post times 2");
+}
+
+void TestSchedule::fetchLogLine()
+{
+    QFETCH(FetchEvent, event);
+    QFETCH(QString, line);
+    QCOMPARE(quorvex::fetchLogLine(at("20150605101530"), event), line);
 }
 
 QTEST_GUILESS_MAIN(TestSchedule)
