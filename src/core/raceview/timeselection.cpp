@@ -147,10 +147,10 @@ void RaceView::reloadLatest(int index)
         // The new snapshots join the list at once, so that the list, its
         // latest item and the latest time caption agree; the chosen item
         // stays chosen.
-        const QString chosen = m_selectedItem >= 0 ? m_snapshots.value(m_selectedItem) : QString();
+        const QByteArray chosen = m_selectedItem >= 0 ? m_snapshotTimes.value(m_selectedItem) : QByteArray();
         buildSnapshotList();
         if (!chosen.isEmpty())
-            m_selectedItem = int(m_snapshots.indexOf(chosen));
+            m_selectedItem = int(m_snapshotTimes.indexOf(chosen));
         if (m_selectedItem < 0)
             clearSelectedSide(index);
     }
