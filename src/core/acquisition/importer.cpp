@@ -170,6 +170,10 @@ void SetupImport::read()
     const int total = m_summary.filesToRead;
     m_observer.progressText(QStringLiteral("データ読込み中．．．(0/%1)").arg(total));
     m_observer.readBar(0, total);
+    // The service's file of the record being read and its number in it (from
+    // 1), so that a refused record can be found.
+    QString currentFile;
+    int recordInFile = 0;
     for (;;) {
         if (m_yield)
             m_yield();
@@ -179,7 +183,15 @@ void SetupImport::read()
         int size = kImportReadSize;
         QString fileName;
         const int code = m_link.NVRead(buffer, size, fileName);
+        if (code > 0) {
+            if (fileName != currentFile)
+                recordInFile = 0;
+            currentFile = fileName;
+            ++recordInFile;
+        }
         if (code == -1) {
+            recordInFile = 0;
+            currentFile.clear();
             ++m_summary.filesRead;
             m_observer.readBar(m_summary.filesRead, total);
             m_observer.progressText(QStringLiteral("データ読込み中．．．(%1/%2)").arg(m_summary.filesRead).arg(total));
@@ -224,7 +236,9 @@ void SetupImport::read()
                     // The record is logged with its race and the reason; the
                     // rest of the data goes on.
                     ++m_summary.refused;
-                    const QString text = recordLabel(buffer) + e.message();
+                    QString text = recordLabel(buffer) + e.message();
+                    if (!currentFile.isEmpty())
+                        text += QStringLiteral("（ファイル %1 の %2 件目）").arg(currentFile).arg(recordInFile);
                     m_observer.recordText(text);
                     logError(text);
                     continue;
