@@ -5,10 +5,9 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QHeaderView>
 #include <QPainter>
-#include <QTableView>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -27,6 +26,7 @@ void RaceCardModel::setCard(RaceCard card)
     beginResetModel();
     m_card = std::move(card);
     m_empty = false;
+    m_rowHeight = raceCardRowHeight(m_card);
     endResetModel();
 }
 
@@ -105,39 +105,15 @@ void RaceCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setClipRect(r);
     painter->fillRect(r, cell->background ? toQColor(*cell->background)
                                           : option.palette.color(QPalette::ToolTipBase));
-
-    // Lines without a fixed top follow each other, one text height apart. The
-    // text height is the font's pixel size, as the grid's Gothic face has no
-    // extra leading; three lines then fit the 37-pixel row.
-    std::map<int, int> autoTop;
-    int next = 1;
-    for (int line = 1; line <= 3; ++line) {
-        autoTop[line] = next;
-        for (const CardText &t : cell->texts) {
-            if (t.line == line && t.top < 0) {
-                next += pixelSize(t.size);
-                break;
-            }
-        }
+    for (const PlacedText &t : placeCellTexts(*cell, r)) {
+        painter->setFont(t.font);
+        painter->setPen(t.color);
+        painter->drawText(t.baseline, t.text);
     }
-
-    for (const CardText &t : cell->texts) {
-        const QFont font = gothicPixelFont(pixelSize(t.size), t.bold);
-        const QFontMetrics metrics(font);
-        const int top = r.top() + kGridLineWidth + (t.top >= 0 ? t.top : autoTop[t.line]);
-        const int x = t.fromRight ? r.right() + 1 - t.offset : r.left() + kGridLineWidth + t.offset;
-        painter->setFont(font);
-        painter->setPen(toQColor(t.color));
-        painter->drawText(QPoint(x, top + metrics.ascent()), t.text);
-    }
-
     if (cell->corner) {
-        const QFont font = gothicPixelFont(pixelSize(CardCorner::size), true);
-        const QFontMetrics metrics(font);
-        const QRect box(r.left(), r.top(), metrics.horizontalAdvance(cell->corner->letter) + 2,
-                        metrics.height());
+        const QRect box = cornerBox(*cell->corner, r);
         painter->fillRect(box, toQColor(cell->corner->background));
-        painter->setFont(font);
+        painter->setFont(gothicPixelFont(RaceCardDelegate::pixelSize(CardCorner::size), true));
         painter->setPen(Qt::black);
         painter->drawText(box, Qt::AlignCenter, cell->corner->letter);
     }
@@ -150,26 +126,96 @@ QSize RaceCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     const int column = index.column();
     const RaceCard &card = m_model->card();
     const int width = column >= 0 && column < kRaceCardColumns ? card.columnWidths[size_t(column)] : 0;
-    return {std::max(width, 0), kRaceCardRowHeight};
+    return {std::max(width, 0), m_model->rowHeight()};
 }
 
-void applyRaceCardGeometry(QTableView *view, const RaceCard &card)
+QList<PlacedText> placeCellTexts(const CardCell &cell, const QRect &cellRect)
 {
-    QHeaderView *rows = view->verticalHeader();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setMinimumSectionSize(1);
-    rows->setDefaultSectionSize(kRaceCardRowHeight);
-    QHeaderView *columns = view->horizontalHeader();
-    columns->setMinimumSectionSize(1);
-    for (int c = 0; c < kRaceCardColumns; ++c) {
-        const int width = card.columnWidths[size_t(c)];
-        if (width < 0) {
-            view->setColumnHidden(c, true);
-        } else {
-            view->setColumnHidden(c, false);
-            view->setColumnWidth(c, width);
+    // Lines without a fixed top: line 1 at 1 pixel, each further line one
+    // text height (the face's ascent and descent) below the previous one.
+    std::array<int, 4> autoTop{};
+    int next = 1;
+    for (int line = 1; line <= 3; ++line) {
+        autoTop[size_t(line)] = next;
+        for (const CardText &t : cell.texts) {
+            if (t.line == line && t.top < 0) {
+                next += QFontMetrics(gothicPixelFont(RaceCardDelegate::pixelSize(t.size), t.bold)).height();
+                break;
+            }
         }
     }
+
+    QList<PlacedText> placed;
+    placed.reserve(cell.texts.size());
+    for (const CardText &t : cell.texts) {
+        PlacedText p;
+        p.text = t.text;
+        p.font = gothicPixelFont(RaceCardDelegate::pixelSize(t.size), t.bold);
+        p.color = toQColor(t.color);
+        const QFontMetrics metrics(p.font);
+        const int line = std::clamp(t.line, 1, 3);
+        const int top = cellRect.top() + kGridLineWidth + (t.top >= 0 ? t.top : autoTop[size_t(line)]);
+        const int width = metrics.horizontalAdvance(t.text);
+        const int x = t.fromRight ? cellRect.right() + 1 - t.offset
+                                  : cellRect.left() + kGridLineWidth + t.offset;
+        p.baseline = QPoint(x, top + metrics.ascent());
+        p.box = QRect(x, top, width, metrics.height());
+        placed << p;
+    }
+    return placed;
+}
+
+QRect cornerBox(const CardCorner &corner, const QRect &cellRect)
+{
+    const QFontMetrics metrics(gothicPixelFont(RaceCardDelegate::pixelSize(CardCorner::size), true));
+    return {cellRect.left(), cellRect.top(), metrics.horizontalAdvance(corner.letter) + 2, metrics.height()};
+}
+
+int raceCardRowHeight(const RaceCard &card)
+{
+    // The cells' texts measured in a cell of ample height; the row adds the
+    // grid line drawn below the cell.
+    const QRect probe(0, 0, 1000, 1000);
+    int bottom = 0;
+    const auto measure = [&](const CardCell &cell) {
+        for (const PlacedText &t : placeCellTexts(cell, probe))
+            bottom = std::max(bottom, t.box.bottom() + 1);
+        if (cell.corner)
+            bottom = std::max(bottom, cornerBox(*cell.corner, probe).bottom() + 1);
+    };
+    for (const CardCell &cell : card.heading)
+        measure(cell);
+    for (const RaceCardRow &row : card.rows)
+        for (const CardCell &cell : row.cells)
+            measure(cell);
+    return std::max(kRaceCardRowHeight, bottom + kGridLineWidth);
+}
+
+std::array<int, kRaceCardColumns> raceCardShownWidths(const RaceCard &card, int available)
+{
+    std::array<int, kRaceCardColumns> widths = card.columnWidths;
+    int used = 0;
+    int betColumns = 0;
+    for (int c = 0; c < kRaceCardColumns; ++c) {
+        if (widths[size_t(c)] < 0)
+            continue;
+        used += widths[size_t(c)];
+        if (c >= kRaceCardFirstBetColumn)
+            ++betColumns;
+    }
+    const int room = available - used;
+    if (room <= 0 || betColumns == 0)
+        return widths;
+    int share = room / betColumns;
+    int odd = room % betColumns;
+    for (int c = kRaceCardFirstBetColumn; c < kRaceCardColumns; ++c) {
+        if (widths[size_t(c)] < 0)
+            continue;
+        widths[size_t(c)] += share + (odd > 0 ? 1 : 0);
+        if (odd > 0)
+            --odd;
+    }
+    return widths;
 }
 
 } // namespace quorvex::app

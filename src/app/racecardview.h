@@ -3,9 +3,13 @@
 #include "presentation/racecard.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QRect>
 #include <QStyledItemDelegate>
 
-class QTableView;
+#include <array>
 
 namespace quorvex::app {
 
@@ -23,6 +27,8 @@ public:
     void clear();
     const RaceCard &card() const { return m_card; }
     bool isEmpty() const { return m_empty; }
+    // The height of every row: tall enough for the card's texts.
+    int rowHeight() const { return m_rowHeight; }
     // Null outside the grid.
     const CardCell *cellAt(int row, int column) const;
 
@@ -33,6 +39,7 @@ public:
 private:
     RaceCard m_card;
     bool m_empty = true;
+    int m_rowHeight = kRaceCardRowHeight;
 };
 
 // Paints one race card cell: its background (the info colour when it has
@@ -57,8 +64,32 @@ private:
     const RaceCardModel *m_model;
 };
 
-// Row heights, column widths (hidden where the card says -1) and the look of
-// the grid, after a new card.
-void applyRaceCardGeometry(QTableView *view, const RaceCard &card);
+// One text of a cell where it is drawn: its font, colour, baseline origin and
+// the box its line takes (advance by the font's full height).
+struct PlacedText {
+    QString text;
+    QFont font;
+    QColor color;
+    QPoint baseline;
+    QRect box;
+};
+
+// Where the texts of a cell go in the cell rectangle `cell` (the part of the
+// row and column inside the grid lines). Lines without a fixed top follow
+// each other one font height apart, so a taller face moves the next line
+// down instead of overlapping it.
+QList<PlacedText> placeCellTexts(const CardCell &cell, const QRect &cellRect);
+// The box of the bet-type letter in the cell's top-left corner.
+QRect cornerBox(const CardCorner &corner, const QRect &cellRect);
+
+// The row height that holds every text of every row of the card (the
+// heading included) with the grid line below it; never less than the
+// card's own row height.
+int raceCardRowHeight(const RaceCard &card);
+
+// The widths the grid shows for `available` pixels of viewport: the card's
+// widths, hidden columns kept at -1; when they leave room, the visible
+// bet-type columns share it equally (the first ones take the odd pixels).
+std::array<int, kRaceCardColumns> raceCardShownWidths(const RaceCard &card, int available);
 
 } // namespace quorvex::app

@@ -33,6 +33,8 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pages/gridview.h
   ${CMAKE_CURRENT_LIST_DIR}/pages/headerpanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pages/headerpanel.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/racecardgrid.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/racecardgrid.h
   ${CMAKE_CURRENT_LIST_DIR}/pages/racecardpage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pages/racecardpage.h
   ${CMAKE_CURRENT_LIST_DIR}/pages/racepage.cpp

@@ -14,3 +14,4 @@ quorvex_add_test(tst_analysispages SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_analysi
 quorvex_add_test(tst_printform SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_printform.cpp LIBS quorvex-app)
 quorvex_add_test(tst_anomalytab SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_anomalytab.cpp LIBS quorvex-app)
 quorvex_add_test(tst_desktopwalk SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_desktopwalk.cpp LIBS quorvex-app)
+quorvex_add_test(tst_racecardlayout SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_racecardlayout.cpp LIBS quorvex-app)

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "pages/racecardgrid.h"
 #include "pages/racepage.h"
-
-class QTableView;
 
 namespace quorvex::app {
 
@@ -21,10 +20,10 @@ public:
     void clearRace() override;
 
     const RaceCardModel &model() const { return *m_model; }
-    QTableView *grid() const { return m_grid; }
+    RaceCardGrid *grid() const { return m_grid; }
 
 private:
-    QTableView *m_grid;
+    RaceCardGrid *m_grid;
     RaceCardModel *m_model;
 };
 
