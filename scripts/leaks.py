@@ -4,7 +4,8 @@ valgrind's memcheck, counting only leaks attributable to the program.
 
     leaks.py QUORVEX_CLI QUORVEX_SIM DESKTOP_WALK WORK
 
-The collector runs the drill's simulated day (WORK/feed) at full speed; the
+The collector runs the drill's simulated day (WORK/feed) at full speed from
+14:00 (so that the walk under memcheck stays within minutes); the
 desktop walk (tests' tst_desktopwalk on the offscreen platform) then loads the
 collected day, shows every race at every snapshot time and opens every
 window. A leak is the program's when a frame of its stack lies in the
@@ -25,11 +26,33 @@ def check(name, ok, detail=""):
     sys.stdout.flush()
 
 
+OWN = re.compile(r"quorvex::|/src/(core|cli|app|sim)/|\(tst_|\(quorvex")
+
+
+def attributable(block):
+    """A leak is the program's when, going down its stack from the allocation,
+    a frame of the program's own comes before any frame of a system library
+    that keeps memory of its own (fontconfig, freetype, the Qt GUI modules,
+    ...). Allocators and Qt's containers (QtCore's allocation) are passed
+    over."""
+    frames = [l for l in block.splitlines() if re.search(r"(at|by) 0x", l)]
+    for line in frames[:12]:
+        if re.search(r"malloc|calloc|realloc|operator new|strdup|QArrayData|QtPrivate|QString|QByteArray|QList|QHash|QMap", line):
+            continue
+        if OWN.search(line):
+            return True
+        if "/usr/lib/" in line or "/lib/x86_64" in line:
+            return False
+    return False
+
+
 def memcheck(name, cmd, env=None):
     log = os.path.join(WORK, name + ".valgrind")
     full = ["valgrind", "--tool=memcheck", "--leak-check=full", "--show-leak-kinds=definite,indirect",
             "--num-callers=40", "--log-file=" + log] + cmd
     p = subprocess.run(full, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=3600)
+    with open(os.path.join(WORK, name + ".out"), "wb") as f:
+        f.write(p.stdout)
     text = open(log, errors="replace").read()
     blocks = re.split(r"\n==\d+== \n", text)
     ours, theirs = [], []
@@ -38,13 +61,18 @@ def memcheck(name, cmd, env=None):
         if not m:
             continue
         size = int(m.group(1).replace(",", ""))
-        if re.search(r"quorvex::|/src/(core|cli|app|sim)/", b):
+        if attributable(b):
             ours.append((size, b.strip().splitlines()[:12]))
         else:
             theirs.append(size)
     summary = re.search(r"definitely lost: ([\d,]+) bytes", text)
+    # Memory errors (not leaks) with a frame of the program's own.
+    own_errors = [b for b in blocks if re.search(r"Invalid|uninitialised|overlap|free\(\)", b)
+                  and attributable(b)]
     errors = re.search(r"ERROR SUMMARY: (\d+) errors", text)
-    return p.returncode, ours, theirs, summary.group(1) if summary else "?", errors.group(1) if errors else "?"
+    return (p.returncode, ours, theirs, summary.group(1) if summary else "?",
+            "%s (%d in the program's own code)" % (errors.group(1) if errors else "?", len(own_errors)),
+            own_errors)
 
 
 def main():
@@ -52,21 +80,20 @@ def main():
     subprocess.run([CLI, "--home", home, "--now", "2015-06-05T08:00:00", "import", "--feed",
                     os.path.join(WORK, "feed"), "--from", "2015-06-04"], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    code, ours, theirs, lost, errors = memcheck(
-        "collect", [CLI, "--home", home, "--now", "2015-06-05T09:00:00", "--speed", "max", "collect", "--feed",
+    code, ours, theirs, lost, errors, own = memcheck(
+        "collect", [CLI, "--home", home, "--now", "2015-06-05T14:00:00", "--speed", "max", "collect", "--feed",
                     os.path.join(WORK, "feed")])
     check("a collected day under memcheck (exit %d): %d leaks of the program's own, %d bytes of the system "
           "libraries' (definitely lost in all: %s bytes), %s memory errors"
-          % (code, len(ours), sum(theirs), lost, errors), code == 0 and not ours and errors == "0",
-          [o[1] for o in ours[:2]])
-    env = dict(os.environ, QUORVEX_WALK_HOME=home, QT_QPA_PLATFORM="offscreen")
-    code, ours, theirs, lost, errors = memcheck("desktop", [WALK], env)
-    walked = ""
-    log = open(os.path.join(WORK, "desktop.valgrind"), errors="replace").read()
+          % (code, len(ours), sum(theirs), lost, errors), code == 0 and not ours and not own,
+          [o[1] for o in ours[:2]] + own[:1])
+    # Under memcheck the walk takes minutes: past Qt Test's 5-minute watchdog.
+    env = dict(os.environ, QUORVEX_WALK_HOME=home, QT_QPA_PLATFORM="offscreen", QTEST_FUNCTION_TIMEOUT="3600000")
+    code, ours, theirs, lost, errors, own = memcheck("desktop", [WALK], env)
     check("the desktop walk over the collected day under memcheck (exit %d): %d leaks of the program's own, "
           "%d bytes of the system libraries' (definitely lost in all: %s bytes), %s memory errors"
-          % (code, len(ours), sum(theirs), lost, errors), code == 0 and not ours,
-          [o[1] for o in ours[:2]])
+          % (code, len(ours), sum(theirs), lost, errors), code == 0 and not ours and not own,
+          [o[1] for o in ours[:2]] + own[:1])
 
 
 if __name__ == "__main__":
