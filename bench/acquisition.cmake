@@ -2,3 +2,8 @@ add_executable(bench_acquisition_fetch ${CMAKE_CURRENT_LIST_DIR}/acquisition_fet
 target_link_libraries(bench_acquisition_fetch PRIVATE quorvex-core benchmark::benchmark)
 target_compile_definitions(bench_acquisition_fetch PRIVATE QUORVEX_SIM="$<TARGET_FILE:quorvex-sim>")
 add_dependencies(bench_acquisition_fetch quorvex-sim)
+
+add_executable(bench_collect_day ${CMAKE_CURRENT_LIST_DIR}/collect_day.cpp)
+target_link_libraries(bench_collect_day PRIVATE quorvex-core)
+target_compile_definitions(bench_collect_day PRIVATE QUORVEX_SIM="$<TARGET_FILE:quorvex-sim>")
+add_dependencies(bench_collect_day quorvex-sim)

@@ -1,7 +1,9 @@
 // One scheduled odds fetch of every race of a three-venue day late in the day
 // (trifecta fetched, every race with a morning's snapshots already stored),
-// per race, against only reading the same records from the data service in
-// the same run. Prints the ratio. Not a test: nothing here asserts a time.
+// per race, against only reading the same records from the data service, and
+// against reading them and appending each snapshot the fetch stores with one
+// write and one data sync (the floor of a durable append), in the same run.
+// Prints the ratios. Not a test: nothing here asserts a time.
 //
 // The day comes from quorvex-sim; the store is brought to the moment before
 // the measured fetch by running the automatic schedule on a stepped clock.
@@ -17,7 +19,9 @@
 #include "shell/errorlog.h"
 #include "shell/tinigt.h"
 #include "store/datafolder.h"
+#include "store/recordfile.h"
 #include "store/recordstore.h"
+#include "vocabulary/recordlayout.h"
 #include "vocabulary/record.h"
 
 #include <QDirIterator>
@@ -30,6 +34,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <map>
 #include <memory>
 
@@ -94,6 +100,19 @@ public:
             const QString path = it.next();
             sizes[path] = QFileInfo(path).size();
         }
+
+        // What the measured fetch appends, file by file, for the floor.
+        fetcher->fetchOdds(entries);
+        QDirIterator grown(folder.raceDayFolder(kDay), QDir::Files);
+        while (grown.hasNext()) {
+            const QString path = grown.next();
+            const auto known = sizes.find(path);
+            const qint64 from = known == sizes.end() ? 0 : known->second;
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly) && file.size() > from && file.seek(from))
+                appended[path] = file.readAll();
+        }
+        restore();
     }
 
     // Back to the files as they stood before the measured fetch. The fetch
@@ -108,6 +127,23 @@ public:
                 QFile::remove(path);
             else
                 QFile::resize(path, known->second);
+        }
+    }
+
+    // A running collector's store knows the times of every file it has
+    // written: after a restore, let it read them again (outside the timing)
+    // by offering it each file's newest snapshot, which it skips.
+    void prime()
+    {
+        SnapshotAdmission again;
+        again.loadedRaceDay = kDay;
+        QDirIterator it(folder.raceDayFolder(kDay), QDir::Files);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString suffix = QFileInfo(path).suffix();
+            const int size = recordSizeOf(suffix.mid(2).toLatin1());
+            if (const auto file = RecordFile::open(path, size); file && file->count() > 0)
+                store.storeOddsSnapshot(file->record(file->count() - 1), again);
         }
     }
 
@@ -128,6 +164,7 @@ public:
     QDateTime fetchAt;
     QByteArrayList entries;
     std::map<QString, qint64> sizes;
+    std::map<QString, QByteArray> appended;
 };
 
 DayAtTheFetch &theDay()
@@ -143,6 +180,7 @@ void scheduledFetch(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         d.restore();
+        d.prime();
         state.ResumeTiming();
         d.fetcher->fetchOdds(d.entries);
         state.PauseTiming();
@@ -177,8 +215,41 @@ void readOnly(benchmark::State &state)
     state.counters["records"] = benchmark::Counter(double(records), benchmark::Counter::kAvgIterations);
 }
 
+// The floor: the same reads, then each stored snapshot appended to its file
+// with one write and one data sync.
+void readAndAppend(benchmark::State &state)
+{
+    DayAtTheFetch &d = theDay();
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.restore();
+        state.ResumeTiming();
+        for (const QByteArray &entry : std::as_const(d.entries)) {
+            d.link->NVRTOpen(QStringLiteral("0B30"), QString::fromLatin1(entryRaceKey(entry)));
+            QByteArray buffer;
+            QString name;
+            for (;;) {
+                int size = 100000;
+                const int code = d.link->NVRead(buffer, size, name);
+                if (code == 0 || code < -3)
+                    break;
+            }
+            d.link->NVClose();
+        }
+        for (const auto &[path, bytes] : d.appended) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fdatasync(fd) != 0)
+                state.SkipWithError("append failed");
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    state.counters["files"] = double(d.appended.size());
+}
+
 BENCHMARK(scheduledFetch)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(readOnly)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(readAndAppend)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -194,13 +265,16 @@ int main(int argc, char **argv)
 
     const auto fetch = reporter.time("scheduledFetch/iterations:5");
     const auto read = reporter.time("readOnly/iterations:5");
+    const auto floor = reporter.time("readAndAppend/iterations:5");
     const double races = double(theDay().entries.size());
-    if (!fetch || !read || races == 0) {
+    if (!fetch || !read || !floor || races == 0) {
         std::printf("fetch against read: not measured in this run\n");
         return 0;
     }
     std::printf("\n%d races at %s: fetch %.2f ms per race, read only %.2f ms per race: %.2fx\n", int(races),
                 qPrintable(theDay().fetchAt.toString(QStringLiteral("HH:mm"))), *fetch / races,
                 *read / races, *fetch / *read);
+    std::printf("read and append each stored snapshot with one write (%d files): %.2f ms per race: fetch %.2fx\n",
+                int(theDay().appended.size()), *floor / races, *fetch / *floor);
     return 0;
 }

@@ -1,5 +1,9 @@
 #include "manualviewer.h"
 
+#include "prompter.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QProcess>
@@ -67,6 +71,31 @@ bool systemPdfViewerAvailable()
         return false;
     }
     return process.exitCode() == 0 && !process.readAllStandardOutput().trimmed().isEmpty();
+}
+
+void openManual(const AppEnvironment &env, QWidget *parent)
+{
+    const QString manual = env.manualPath();
+    if (!QFileInfo::exists(manual)) {
+        env.prompter->beep();
+        env.prompter->information(parent, QStringLiteral("使用解説書[Quorvex.pdf]が見つかりません。"));
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(manual);
+    const bool opened = env.openUrl ? env.openUrl(url) : systemPdfViewerAvailable() && QDesktopServices::openUrl(url);
+    if (opened)
+        return;
+    auto *viewer = parent->findChild<ManualViewer *>(QStringLiteral("ManualViewer"), Qt::FindDirectChildrenOnly);
+    if (!viewer)
+        viewer = new ManualViewer(parent);
+    if (viewer->open(manual)) {
+        viewer->show();
+        viewer->raise();
+        viewer->activateWindow();
+        return;
+    }
+    env.prompter->beep();
+    env.prompter->information(parent, QStringLiteral("使用解説書[Quorvex.pdf]を開けませんでした。"));
 }
 
 } // namespace quorvex::app

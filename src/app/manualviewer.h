@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appenvironment.h"
+
 #include <QWidget>
 
 class QPdfDocument;
@@ -28,5 +30,10 @@ private:
 
 // Whether the desktop names an application for PDF files.
 bool systemPdfViewerAvailable();
+
+// Opens the manual of the base folder: with the system's PDF viewer when
+// there is one, else in the program's own viewer (a child window of `parent`,
+// made once). A missing or unreadable manual is told with a beep and a box.
+void openManual(const AppEnvironment &env, QWidget *parent);
 
 } // namespace quorvex::app

@@ -17,8 +17,14 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/guard.h
   ${CMAKE_CURRENT_LIST_DIR}/japanese.cpp
   ${CMAKE_CURRENT_LIST_DIR}/japanese.h
-  ${CMAKE_CURRENT_LIST_DIR}/mainformlayout.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mainformraceview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/maincommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/maincommands.h
+  ${CMAKE_CURRENT_LIST_DIR}/mainframe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mainframe.h
+  ${CMAKE_CURRENT_LIST_DIR}/mainprinting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mainprinting.h
+  ${CMAKE_CURRENT_LIST_DIR}/mainstartup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mainstartup.h
   ${CMAKE_CURRENT_LIST_DIR}/manualviewer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manualviewer.h
   ${CMAKE_CURRENT_LIST_DIR}/pages/anomalypage.cpp
@@ -49,6 +55,9 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/prompter.h
   ${CMAKE_CURRENT_LIST_DIR}/racecardview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/racecardview.h
+  ${CMAKE_CURRENT_LIST_DIR}/racenavigator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/racenavigator.h
+  ${CMAKE_CURRENT_LIST_DIR}/secondarywindows.h
   ${CMAKE_CURRENT_LIST_DIR}/servicelink.cpp
   ${CMAKE_CURRENT_LIST_DIR}/servicelink.h
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
@@ -67,6 +76,8 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tgetdataform.h
   ${CMAKE_CURRENT_LIST_DIR}/tmainform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tmainform.h
+  ${CMAKE_CURRENT_LIST_DIR}/windowplacement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/windowplacement.h
   ${CMAKE_CURRENT_LIST_DIR}/timeseries/bettypepage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/timeseries/bettypepage.h
   ${CMAKE_CURRENT_LIST_DIR}/timeseries/timeserieschart.cpp

@@ -2,21 +2,15 @@
 
 #include "appenvironment.h"
 #include "guard.h"
+#include "secondarywindows.h"
+#include "windowplacement.h"
 
-#include <QHash>
 #include <QMainWindow>
 
 #include <memory>
 
 class QAction;
-class QComboBox;
-class QFrame;
 class QLabel;
-class QListWidget;
-class QMenu;
-class QSpinBox;
-class QTabWidget;
-class QTableView;
 class QTimer;
 
 namespace quorvex {
@@ -27,37 +21,21 @@ class TIniGT;
 
 namespace quorvex::app {
 
-class AnomalyPage;
-class ChangePage;
-class ChartPage;
-class GapPage;
-class HeaderPanel;
+class MainCommands;
+class MainPrinting;
+class MainStartup;
 class RaceCardModel;
-class RaceCardPage;
+class RaceNavigator;
 class RacePage;
-class ResultsPage;
-class SimulationPage;
-class SnapshotPanel;
-class TAboutBox;
-class TAllPrintForm;
-class TFirstTimeForm;
-class TGetDataForm;
-class TJikeForm;
+struct MainFrame;
 
-// The windows created at start besides the main window, in their fixed order.
-// The main window opens them; it does not own them.
-struct SecondaryWindows {
-    TFirstTimeForm *firstTime = nullptr;
-    TJikeForm *jike = nullptr;
-    TAllPrintForm *allPrint = nullptr;
-    TGetDataForm *getData = nullptr;
-    TAboutBox *about = nullptr;
-};
-
-// The main window: tool bar rows, the left panel with the day's races and the
-// snapshot times, the tabs, the menus and the hidden commands that the other
-// parts of the program trigger by name (QActions whose objectName is the
-// command's name, found with command()).
+// The main window: a shell that builds the frame (MainFrame: the tool bar
+// rows, the left panel with the day's races and the snapshot times, the race
+// header and the tabs), hosts the pages that follow the race view, and
+// forwards the handlers the program names to the classes that do the work:
+// RaceNavigator (a day, a race, a time), MainCommands (the menus and the
+// hidden commands other parts trigger by name), MainPrinting, MainStartup and
+// WindowPlacement.
 class TMainForm final : public QMainWindow
 {
     Q_OBJECT
@@ -87,7 +65,7 @@ public:
     // "MakeDataListBtn", "N33", ...); null when there is none.
     QAction *command(const QString &objectName) const;
     // The download status text of the left panel.
-    QLabel *statusText() const { return m_dlStatusLabel; }
+    QLabel *statusText() const;
 
     // Handlers of the visible controls (public so that other windows and the
     // tests can run them exactly as a click does).
@@ -115,16 +93,11 @@ Q_SIGNALS:
     void dayLoaded();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void buildLayout();
-    void buildMenus();
-    void buildCommands();
-    QAction *addToggle(QMenu *menu, const QString &text, const QString &objectName,
-                       const char *section, const char *key);
-    QAction *addCommand(const QString &text, const QString &objectName);
+    void followRaceView();
+    void connectHandlers();
     // Runs an event handler under the general error report.
     template <typename Handler>
     void runGuarded(Handler &&handler)
@@ -132,53 +105,17 @@ private:
         guarded(*m_env.prompter, this, std::forward<Handler>(handler));
     }
 
-    void restorePlacement();
-    void savePlacement();
-    void loadToggles();
-    void initDataService();
-    void connectRaceView();
-    // The race list, the results state and the captions of the race shown.
-    void showRaceList();
-    void showResultsState();
-    void showRaceCaptions();
-    void showAnalysisPages();
-    void inform(const QString &text);
-
     AppEnvironment m_env;
+    SecondaryWindows m_windows;
+    WindowPlacement m_placement;
+    MainStartup *m_startup = nullptr;
     std::unique_ptr<ErrorLog> m_errorLog;
     RaceView *m_view = nullptr;
-    SecondaryWindows m_windows;
-    bool m_shownOnce = false;
-
-    // Tool bar rows.
-    QLabel *m_nowTimeLabel = nullptr;
-    QLabel *m_hassoLabel = nullptr;
-    QComboBox *m_dateCombo = nullptr;
-    QLabel *m_restTimeLabel = nullptr;
-    QLabel *m_bashoLabel = nullptr;
-    QLabel *m_raceLabel = nullptr;
-    QSpinBox *m_upDown1 = nullptr;
-    QLabel *m_seiRecLabel = nullptr;
-
-    // Left panel.
-    QLabel *m_dlStatusLabel = nullptr;
-    QListWidget *m_datList = nullptr;
-    SnapshotPanel *m_snapshotPanel = nullptr;
-
-    // Race header and tabs.
-    HeaderPanel *m_headerPanel = nullptr;
-    QTabWidget *m_pageControl1 = nullptr;
-    QWidget *m_pageControl3 = nullptr;
-    RaceCardPage *m_raceCardPage = nullptr;
-    ResultsPage *m_resultsPage = nullptr;
-    AnomalyPage *m_anomalyPage = nullptr;
-    GapPage *m_gapPage = nullptr;
-    ChangePage *m_changePage = nullptr;
-    SimulationPage *m_simulationPage = nullptr;
-    ChartPage *m_chartPage = nullptr;
-
+    std::unique_ptr<MainFrame> m_frame;
+    std::unique_ptr<MainCommands> m_commands;
+    std::unique_ptr<MainPrinting> m_printing;
+    RaceNavigator *m_navigator = nullptr;
     QTimer *m_countdownTimer = nullptr;
-    QHash<QString, QAction *> m_commands;
 };
 
 } // namespace quorvex::app

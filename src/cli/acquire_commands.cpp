@@ -249,21 +249,9 @@ public:
     }
     void fetched(const FetchEvent &event) override
     {
-        static const char *const kNames[] = {"odds", "results", "changes"};
-        QString what;
-        if (!event.error.isEmpty()) {
-            what = QStringLiteral("エラー: ") + event.error;
+        if (!event.error.isEmpty())
             ++m_errors;
-        } else if (event.stored > 0) {
-            what = QStringLiteral("stored %1 %2").arg(event.stored).arg(event.storedKinds.join(QLatin1Char(',')));
-        } else {
-            what = QStringLiteral("nothing new");
-        }
-        what += QStringLiteral(" (read %1)").arg(event.read);
-        if (event.kind == FetchEvent::Kind::Changes)
-            what += QStringLiteral(" post times %1").arg(event.postTimesChanged);
-        m_context.out << m_clock.now().toString(QStringLiteral("HH:mm:ss")) << '\t' << kNames[int(event.kind)]
-                      << '\t' << QString::fromLatin1(event.key) << '\t' << what << Qt::endl;
+        m_context.out << fetchLogLine(m_clock.now(), event) << Qt::endl;
         ++m_fetches;
     }
     // Fetches that failed, or errors logged when there were more of them.
@@ -382,24 +370,6 @@ int runFetch(Context &context, const QStringList &arguments, FetchEvent::Kind ki
     return ok && session.sink.errors() == 0 ? 0 : 1;
 }
 
-// The last valid post time of the day plus 15 minutes, from the races as
-// they stand (post-time changes included); invalid when no race has one.
-QDateTime collectEnd(const RaceViewDay &day)
-{
-    int last = -1;
-    QDate date;
-    for (const QByteArray &race : day.races()) {
-        const QByteArrayView post = field(race, ra::kPostTime);
-        if (!isClockTime(post) || post == "0000")
-            continue;
-        last = std::max(last, fieldInt(post, timetext::kHour) * 60 + fieldInt(post, timetext::kMinute));
-        date = QDate::fromString(QString::fromLatin1(field(race, rec::kDate)), QStringLiteral("yyyyMMdd"));
-    }
-    if (last < 0 || !date.isValid())
-        return {};
-    return QDateTime(date, QTime(0, 0)).addSecs(qint64(last + kOddsCoverAfterPostMinutes) * 60);
-}
-
 int runCollect(Context &context, const QStringList &arguments)
 {
     QStringList args = arguments;
@@ -427,7 +397,7 @@ int runCollect(Context &context, const QStringList &arguments)
     if (!isRaceDayToday(session.day.raceDay(), clock.now()))
         throw CliError(oddsCheckMessage(OddsCheck::NotToday));
 
-    if (!collectEnd(session.day).isValid())
+    if (!collectEnd(session.day.races()).isValid())
         throw CliError(QStringLiteral("有効な発走時刻のレースがありません: %1").arg(args.isEmpty() ? QString() : args.first()));
 
     FetchScheduler scheduler(session.settings, session.day, *session.fetcher, session.sink);
@@ -439,10 +409,10 @@ int runCollect(Context &context, const QStringList &arguments)
     scheduler.tick(clock.now());
     context.out << "collect " << QString::fromLatin1(session.day.raceDay()) << " from "
                 << clock.now().toString(QStringLiteral("HH:mm:ss")) << " until "
-                << collectEnd(session.day).toString(QStringLiteral("HH:mm:ss")) << Qt::endl;
+                << collectEnd(session.day.races()).toString(QStringLiteral("HH:mm:ss")) << Qt::endl;
 
     for (;;) {
-        const QDateTime end = collectEnd(session.day);
+        const QDateTime end = collectEnd(session.day.races());
         const QDateTime now = clock.now();
         if (!end.isValid() || now >= end)
             break;

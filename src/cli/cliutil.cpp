@@ -2,6 +2,8 @@
 
 #include "store/datafolder.h"
 
+#include <QRegularExpression>
+
 namespace quorvex::cli {
 
 QString dayNameArgument(const QString &day)
@@ -42,6 +44,13 @@ int raceIndex(const RaceView &view, const QString &race)
     throw CliError(QStringLiteral("レースが見つかりません: %1").arg(race));
 }
 
+// The hhmm of a time typed as HH:MM; empty for any other text.
+QByteArray typedHhmm(const QString &time)
+{
+    static const QRegularExpression hhColonMm(QStringLiteral("^[0-9]{2}:[0-9]{2}$"));
+    return hhColonMm.match(time).hasMatch() ? time.toLatin1().remove(2, 1) : QByteArray();
+}
+
 } // namespace
 
 ShownRace openRace(const Context &context, const QStringList &args, bool acceptTime,
@@ -80,7 +89,8 @@ ShownRace openRace(const Context &context, const QStringList &args, bool acceptT
         throw CliError(selected.text); // the race has no runner data
 
     if (timeGiven) {
-        const int item = int(view.snapshotList().indexOf(time));
+        const QByteArray hhmm = typedHhmm(time);
+        const int item = hhmm.isEmpty() ? -1 : int(view.snapshotTimes().indexOf(hhmm));
         if (item < 0)
             throw CliError(QStringLiteral("その時刻のオッズはありません: %1").arg(time));
         if (const Notice n = view.ApplySelectedTime(item))

@@ -8,6 +8,7 @@
 #include "tablemodel.h"
 #include "tmainform.h"
 
+#include "raceview/raceview.h"
 #include "shell/clock.h"
 #include "shell/tinigt.h"
 #include "support/fixtureday.h"
@@ -194,6 +195,27 @@ private Q_SLOTS:
         QVERIFY(child<QAbstractButton>("RadioGroup2Item3")->isChecked());
         QCOMPARE(child<QLabel>("TanOzPLabel")->text(), QStringLiteral("   1.5"));
         QCOMPARE(labelColour("TanOzPLabel"), BgrColor(0xFFFFFF));
+    }
+
+    // A day that starts loading empties every analysis tab; the race shown
+    // again fills them again.
+    void anotherDayEmptiesTheTabs()
+    {
+        QCOMPARE(column("StringGrid26", 1), QStringLiteral("1 2 3 4"));
+        form()->raceView().LoadDay(QStringLiteral("2015年06月06日"));
+        QCOMPARE(form()->raceView().currentRace(), -1);
+        QCOMPARE(column("StringGrid20", 2), QString());
+        QCOMPARE(column("StringGrid22", 2), QString());
+        QCOMPARE(child<QTableView>("StringGrid26")->model()->rowCount(), 1);
+        QCOMPARE(child<QGroupBox>("RadioGroup2")->findChildren<QAbstractButton *>().size(), 0);
+        const QBarSet *win = barSet("Chart2", "BarSeries1");
+        QVERIFY(!win || win->count() == 0);
+
+        auto *combo = child<QComboBox>("DateCombo");
+        Q_EMIT combo->activated(0);
+        QCOMPARE(column("StringGrid20", 2), QStringLiteral("1 2 3 4"));
+        QCOMPARE(column("StringGrid26", 1), QStringLiteral("1 2 3 4"));
+        QCOMPARE(child<QGroupBox>("RadioGroup2")->findChildren<QAbstractButton *>().size(), 4);
     }
 
     void chartsAndTheirAxisSetting()

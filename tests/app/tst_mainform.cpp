@@ -4,6 +4,7 @@
 #include "fakenvlink.h"
 #include "recordingprompter.h"
 
+#include "pages/racepage.h"
 #include "startup.h"
 #include "tmainform.h"
 
@@ -122,6 +123,16 @@ private Q_SLOTS:
                                        QStringLiteral("断層発見"), QStringLiteral("ｵｯｽﾞ変動表"),
                                        QStringLiteral("ｵｯｽﾞｼﾐｭﾚｰｼｮﾝ"), QStringLiteral("グラフ"),
                                        QStringLiteral("結果")}));
+        // The analysis tabs are pages that took the place of their placeholders.
+        const QStringList names{QStringLiteral("ShutubaTab"), QStringLiteral("IjoTab"), QStringLiteral("DansoTab"),
+                                QStringLiteral("HendoTab"),   QStringLiteral("SimTab"), QStringLiteral("BunsekiTab"),
+                                QStringLiteral("GraphTab"),   QStringLiteral("KekkaTab")};
+        for (int i = 0; i < tabs->count(); ++i) {
+            QCOMPARE(tabs->widget(i)->objectName(), names[i]);
+            QCOMPARE(form->findChildren<QWidget *>(names[i]).size(), 1);
+            if (i >= 1 && i <= 6 && i != 5)
+                QVERIFY2(qobject_cast<RacePage *>(tabs->widget(i)), qPrintable(names[i]));
+        }
 
         for (const char *name : {"MakeDataListBtn", "InitBtn", "HrReadBtn", "OzReadBtn", "AutoOzBtn", "POzBtn",
                                  "OzKankakuBtn", "SortBtn", "HenkoJohoBtn", "KaisaiReadBtn",

@@ -71,7 +71,7 @@ QWidget *single(QTableView *view)
 } // namespace
 
 AnomalyPage::AnomalyPage(QString settingsPath, Prompter &prompter, QWidget *parent)
-    : QWidget(parent), m_settingsPath(std::move(settingsPath)), m_prompter(prompter)
+    : RacePage(parent), m_settingsPath(std::move(settingsPath)), m_prompter(prompter)
 {
     setObjectName(QStringLiteral("IjoTab"));
     auto *v = new QVBoxLayout(this);
@@ -217,21 +217,29 @@ void AnomalyPage::showRace(const RaceView &view)
 {
     m_view = &view;
     const int race = view.currentRace();
-    std::optional<Shown> shown;
-    if (race >= 0)
-        shown = Shown{race, view.timeSelections()};
-    if (shown == m_shown)
+    if (race < 0) {
+        clearRace();
+        return;
+    }
+    const Shown shown{race, view.timeSelections()};
+    if (m_shown == shown)
         return;
     m_shown = shown;
-    m_race = race >= 0 ? anomalyRace(view.slot(race)) : AnomalyRace{};
+    m_race = anomalyRace(view.slot(race));
     // Cleared first, so that a read error leaves empty grids, not the last race's.
     runTimeDifference(std::nullopt);
     runWinPlace(std::nullopt);
-    if (race < 0)
-        return;
     const std::optional<WinPlaceSeries> series = readSeries();
     runTimeDifference(series);
     runWinPlace(series);
+}
+
+void AnomalyPage::clearRace()
+{
+    m_shown.reset();
+    m_race = AnomalyRace{};
+    runTimeDifference(std::nullopt);
+    runWinPlace(std::nullopt);
 }
 
 void AnomalyPage::IjoSearchBtnClick()

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "pages/racepage.h"
+
 #include "analytics/anomalyrace.h"
 #include "shell/settingskeys.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
@@ -29,7 +30,7 @@ class TableModel;
 // Both searches run when a time has been applied to the race shown (and so
 // when a race is selected); "更新" reruns one search. A changed threshold is
 // written to the settings file at once and used from the next run on.
-class AnomalyPage final : public QWidget
+class AnomalyPage final : public RacePage
 {
     Q_OBJECT
 
@@ -40,7 +41,10 @@ public:
     // time applied (a click in the time list, a race selection, a race
     // reselected after a fetch); a refused time or a reloaded latest
     // snapshot changes nothing. Empties the grids when no race is shown.
-    void showRace(const RaceView &view);
+    void showRace(const RaceView &view) override;
+    void clearRace() override;
+    // A time applied, or another race: the searches run once per time applied.
+    static constexpr unsigned kFollows = RaceShown | TimeApplied;
 
     // Handlers of the two "更新" buttons.
     void IjoSearchBtnClick();

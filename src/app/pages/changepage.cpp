@@ -12,7 +12,7 @@ namespace quorvex::app {
 
 using namespace quorvex::analytics;
 
-ChangePage::ChangePage(Prompter &prompter, QWidget *parent) : QWidget(parent)
+ChangePage::ChangePage(Prompter &prompter, QWidget *parent) : RacePage(parent)
 {
     setObjectName(QStringLiteral("HendoTab"));
     // The table's widths suit a narrower face than the grids' one: a quarter
@@ -43,6 +43,13 @@ void ChangePage::showRace(const RaceView &view)
         return;
     m_shown = shown;
     m_table = race < 0 ? Table{changeHeaders(), {}} : changeTable(view.slot(race));
+    show();
+}
+
+void ChangePage::clearRace()
+{
+    m_shown.reset();
+    m_table = Table{changeHeaders(), {}};
     show();
 }
 

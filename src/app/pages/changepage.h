@@ -1,9 +1,10 @@
 #pragma once
 
+#include "pages/racepage.h"
+
 #include "analytics/changetable.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
@@ -22,14 +23,17 @@ class Prompter;
 // keeps the table and its order); a click on the header cell of
 // the horse column or of a rank column sorts it (the hand cursor shows
 // which). The sort directions live as long as the page.
-class ChangePage final : public QWidget
+class ChangePage final : public RacePage
 {
     Q_OBJECT
 
 public:
     explicit ChangePage(Prompter &prompter, QWidget *parent = nullptr);
 
-    void showRace(const RaceView &view);
+    void showRace(const RaceView &view) override;
+    void clearRace() override;
+    // The table is refilled once per time applied (and for another race).
+    static constexpr unsigned kFollows = RaceShown | TimeApplied;
 
     // A click on header cell `column`; other columns do nothing.
     void StringGrid26HeaderClick(int column);

@@ -101,7 +101,7 @@ QWidget *twoCharts(BetChartView *latest, BetChartView *selected)
 } // namespace
 
 ChartPage::ChartPage(QString settingsPath, QWidget *parent)
-    : QWidget(parent), m_settingsPath(std::move(settingsPath))
+    : RacePage(parent), m_settingsPath(std::move(settingsPath))
 {
     setObjectName(QStringLiteral("GraphTab"));
     static const char *const names[] = {"Chart1", "Chart2", "Chart3", "Chart4"};
@@ -131,15 +131,26 @@ ChartPage::ChartPage(QString settingsPath, QWidget *parent)
 void ChartPage::showRace(const RaceView &view)
 {
     const int race = view.currentRace();
-    static const OddsSide none{};
-    const RaceSlot *slot = race >= 0 ? &view.slot(race) : nullptr;
-    const int runners = slot ? runnersOf(*slot) : 0;
-    const int shareMax = m_spinEdit1->value();
-    for (size_t i = 0; i < m_charts.size(); ++i) {
-        const QString name = m_charts[i]->objectName();
-        const OddsSide &side = !slot ? none : chartOfLatestSide(name) ? slot->latest : slot->selected;
-        m_charts[i]->display(betChart(name, side, runners, shareMax), runners);
+    if (race < 0) {
+        clearRace();
+        return;
     }
+    const RaceSlot &slot = view.slot(race);
+    const int runners = runnersOf(slot);
+    const int shareMax = m_spinEdit1->value();
+    for (BetChartView *chart : m_charts) {
+        const QString name = chart->objectName();
+        const OddsSide &side = chartOfLatestSide(name) ? slot.latest : slot.selected;
+        chart->display(betChart(name, side, runners, shareMax), runners);
+    }
+}
+
+void ChartPage::clearRace()
+{
+    static const OddsSide none{};
+    const int shareMax = m_spinEdit1->value();
+    for (BetChartView *chart : m_charts)
+        chart->display(betChart(chart->objectName(), none, 0, shareMax), 0);
 }
 
 void ChartPage::SpinEdit1Change(int value)

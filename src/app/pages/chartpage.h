@@ -1,7 +1,8 @@
 #pragma once
 
+#include "pages/racepage.h"
+
 #include <QString>
-#include <QWidget>
 
 #include <array>
 
@@ -19,14 +20,17 @@ class BetChartView;
 // holds the share charts (Chart1 latest, Chart3 selected), "人気別有利賭式"
 // the rank charts (Chart2 latest, Chart4 selected). SpinEdit1 sets the top
 // of the share charts' left axis and is kept in the settings file.
-class ChartPage final : public QWidget
+class ChartPage final : public RacePage
 {
     Q_OBJECT
 
 public:
     explicit ChartPage(QString settingsPath, QWidget *parent = nullptr);
 
-    void showRace(const RaceView &view);
+    void showRace(const RaceView &view) override;
+    void clearRace() override;
+    // Both sides and the runners of the race record are charted.
+    static constexpr unsigned kFollows = RaceShown | TimeApplied | LatestReloaded | ResultsReloaded;
 
 private:
     void SpinEdit1Change(int value);

@@ -42,7 +42,7 @@ Table emptyGap()
 
 } // namespace
 
-GapPage::GapPage(Prompter &prompter, QWidget *parent) : QWidget(parent)
+GapPage::GapPage(Prompter &prompter, QWidget *parent) : RacePage(parent)
 {
     setObjectName(QStringLiteral("DansoTab"));
     static const char *const names[] = {"StringGrid20", "StringGrid21", "StringGrid22", "StringGrid23"};
@@ -64,9 +64,7 @@ void GapPage::showRace(const RaceView &view)
     const int race = view.currentRace();
     const bool newRace = race < 0 || !m_shown || *m_shown != Shown{view.dayName(), race};
     if (race < 0) {
-        m_shown.reset();
-        for (QTableView *grid : m_grids)
-            showGridTable(grid, emptyGap());
+        clearRace();
         return;
     }
     m_shown = Shown{view.dayName(), race};
@@ -78,6 +76,13 @@ void GapPage::showRace(const RaceView &view)
         const int rows = newRace ? 1 : int(gridTable(m_grids[i]).rows.size()) - 1;
         showGridTable(m_grids[i], withHeadingRow(gapTable(slot, side, moment, rows)));
     }
+}
+
+void GapPage::clearRace()
+{
+    m_shown.reset();
+    for (QTableView *grid : m_grids)
+        showGridTable(grid, emptyGap());
 }
 
 } // namespace quorvex::app

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "pages/racepage.h"
+
 #include <QString>
-#include <QWidget>
 
 #include <array>
 #include <optional>
@@ -19,7 +20,7 @@ class Prompter;
 // The tab "断層発見": the gap tables of win and place, at the selected time
 // (sub-tab "選択時刻", StringGrid20 and 21) and at the latest time (sub-tab
 // "最新時刻", StringGrid22 and 23).
-class GapPage final : public QWidget
+class GapPage final : public RacePage
 {
     Q_OBJECT
 
@@ -29,7 +30,10 @@ public:
     // The race view after a change. A newly shown race empties the four
     // grids to one row first; a selected-time grid with no ranked horse
     // keeps its row count, emptied.
-    void showRace(const RaceView &view);
+    void showRace(const RaceView &view) override;
+    void clearRace() override;
+    // Both sides and the runner records are shown.
+    static constexpr unsigned kFollows = RaceShown | TimeApplied | LatestReloaded | ResultsReloaded;
 
 private:
     struct Shown {

@@ -43,7 +43,7 @@ QLabel *caption(const char *text, QWidget *parent)
 
 } // namespace
 
-SimulationPage::SimulationPage(Prompter &prompter, QWidget *parent) : QWidget(parent)
+SimulationPage::SimulationPage(Prompter &prompter, QWidget *parent) : RacePage(parent)
 {
     setObjectName(QStringLiteral("SimTab"));
     m_radioGroup = new QGroupBox(QStringLiteral("馬番"), this);
@@ -124,8 +124,7 @@ void SimulationPage::showRace(const RaceView &view)
     m_view = &view;
     const int race = view.currentRace();
     if (race < 0) {
-        m_shown.reset();
-        fillItems(0);
+        clearRace();
         return;
     }
     const Shown shown{view.dayName(), race, runnersOf(view.slot(race))};
@@ -136,6 +135,12 @@ void SimulationPage::showRace(const RaceView &view)
             m_buttons->button(0)->setChecked(true);
     }
     simulate();
+}
+
+void SimulationPage::clearRace()
+{
+    m_shown.reset();
+    fillItems(0);
 }
 
 void SimulationPage::RadioGroup2Click(int item)

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "pages/racepage.h"
+
 #include "analytics/oddssimulation.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <array>
 #include <optional>
@@ -25,15 +26,18 @@ class Prompter;
 // The tab "ｵｯｽﾞｼﾐｭﾚｰｼｮﾝ": the horse chosen in RadioGroup2 ("馬番"), its win
 // and place odds at both times (TanOzPLabel ...), and the seven grids of the
 // combinations that hold it. A newly shown race gets one item per runner and
-// item 0 chosen; every change of the race view reruns the simulation.
-class SimulationPage final : public QWidget
+// item 0 chosen; every change of what it shows reruns the simulation.
+class SimulationPage final : public RacePage
 {
     Q_OBJECT
 
 public:
     explicit SimulationPage(Prompter &prompter, QWidget *parent = nullptr);
 
-    void showRace(const RaceView &view);
+    void showRace(const RaceView &view) override;
+    void clearRace() override;
+    // Both sides and the runners of the race record are simulated.
+    static constexpr unsigned kFollows = RaceShown | TimeApplied | LatestReloaded | ResultsReloaded;
 
     // A click on item `item` (0-based) of RadioGroup2.
     void RadioGroup2Click(int item);

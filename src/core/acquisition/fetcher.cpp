@@ -80,6 +80,8 @@ bool Fetcher::fetchOdds(const QByteArrayList &entries)
 
     bool refreshShown = false;
     bool ok = true;
+    // The snapshots of every race of the list are synced together at the end.
+    StoreBatch batch(m_store);
     for (const QByteArray &entry : entries) {
         const QByteArray key = entryRaceKey(entry);
         const QString label = raceLabel(field(entry, racekey::kVenue), field(entry, racekey::kRaceNumber)) + QStringLiteral("R");
@@ -112,6 +114,15 @@ bool Fetcher::fetchOdds(const QByteArrayList &entries)
         m_sink.fetched(event);
         ok = ok && raceOk;
     }
+    try {
+        batch.commit();
+    } catch (const StoreError &e) {
+        setStatus(e.message());
+        m_lastEvent.error = m_status;
+        logError(false);
+        ok = false;
+    }
+    logStoreWarnings(m_lastEvent);
     if (refreshShown) {
         // Nobody is at the window to answer a box: a refused default time
         // goes to the status text.
@@ -123,67 +134,41 @@ bool Fetcher::fetchOdds(const QByteArrayList &entries)
     return ok;
 }
 
+// The two fetches of a whole day differ only by these.
+struct Fetcher::DayFetch
+{
+    FetchEvent::Kind kind;
+    LoopKind loop;
+    const QString &dataSpec;
+    QString running;     // status text while it runs
+    QString openFailure; // after the race shown's label, before the service's message
+    QString closeLabel;
+    bool needsShownRace;
+};
+
 bool Fetcher::fetchResults(bool silent)
 {
-    const QByteArray raceDay = m_day.raceDay();
-    if (m_day.shownRace() < 0 || toInt(raceDay) <= 0)
-        return true;
-
-    setStatus(QStringLiteral("ﾚｰｽ情報データ取得中"));
-    pause();
+    static const DayFetch results{FetchEvent::Kind::Results, LoopKind::Results, kResultsDataSpec,
+                                  QStringLiteral("ﾚｰｽ情報データ取得中"), QStringLiteral("R:ﾚｰｽ情報データ取得エラー："),
+                                  QStringLiteral("ﾚｰｽ情報"), true};
     FetchEvent event;
-    event.kind = FetchEvent::Kind::Results;
-    event.key = raceDay;
     bool ok = true;
-    const int opened = readCycle(kResultsDataSpec, raceDay, [&](int code) {
-        if (code != 0) {
-            if (!silent)
-                m_sink.beep();
-            setStatus(shownRaceLabel() + QStringLiteral("R:ﾚｰｽ情報データ取得エラー：")
-                      + nvResultMessage(QStringLiteral("NVRTOpen"), code));
-            event.error = m_status;
-            logError(false);
-        } else {
-            ok = !readLoop(LoopKind::Results, event).storeFailed;
-        }
-    });
-    if (ok)
-        setStatus({});
-    pause();
-    if (closeCycle(opened, QStringLiteral("ﾚｰｽ情報"), event) && opened != kAlreadyOpen && !silent)
-        m_sink.beep();
-    guardedReload(QStringLiteral("ﾚｰｽ情報"), event, [&] { m_day.reloadResults(); });
+    if (!fetchDay(results, silent, event, ok))
+        return true;
+    guardedReload(results.closeLabel, event, [&] { m_day.reloadResults(); });
     m_sink.fetched(event);
     return ok;
 }
 
 bool Fetcher::fetchChanges()
 {
-    const QByteArray raceDay = m_day.raceDay();
-    if (toInt(raceDay) <= 0)
-        return true;
-
-    setStatus(QStringLiteral("開催速報データ取得中"));
-    pause();
+    static const DayFetch changes{FetchEvent::Kind::Changes, LoopKind::Changes, kChangesDataSpec,
+                                  QStringLiteral("開催速報データ取得中"), QStringLiteral("R:開催速報データ取得エラー："),
+                                  QStringLiteral("開催速報"), false};
     FetchEvent event;
-    event.kind = FetchEvent::Kind::Changes;
-    event.key = raceDay;
     bool ok = true;
-    const int opened = readCycle(kChangesDataSpec, raceDay, [&](int code) {
-        if (code != 0) {
-            alert();
-            setStatus(shownRaceLabel() + QStringLiteral("R:開催速報データ取得エラー：")
-                      + nvResultMessage(QStringLiteral("NVRTOpen"), code));
-            event.error = m_status;
-            logError(false);
-        } else {
-            ok = !readLoop(LoopKind::Changes, event).storeFailed;
-        }
-    });
-    if (ok)
-        setStatus({});
-    pause();
-    closeCycle(opened, QStringLiteral("開催速報"), event);
+    if (!fetchDay(changes, false, event, ok))
+        return true;
     if (ok) {
         try {
             event.postTimesChanged = applyChanges();
@@ -197,6 +182,54 @@ bool Fetcher::fetchChanges()
     }
     m_sink.fetched(event);
     return ok;
+}
+
+// Opens the day's read cycle, reads it and closes it. False when there is no
+// day to fetch (nothing happened); `ok` turns false when a store failure ended
+// the read.
+bool Fetcher::fetchDay(const DayFetch &fetch, bool silent, FetchEvent &event, bool &ok)
+{
+    const QByteArray raceDay = m_day.raceDay();
+    if ((fetch.needsShownRace && m_day.shownRace() < 0) || toInt(raceDay) <= 0)
+        return false;
+
+    setStatus(fetch.running);
+    pause();
+    event.kind = fetch.kind;
+    event.key = raceDay;
+    const int opened = readCycle(fetch.dataSpec, raceDay, [&](int code) {
+        if (code != 0) {
+            // The results fetch beeps whatever the mute option (except when
+            // the scheduler runs it); the change fetch gives the alert beep.
+            if (fetch.kind == FetchEvent::Kind::Results) {
+                if (!silent)
+                    m_sink.beep();
+            } else {
+                alert();
+            }
+            setStatus(shownRaceLabel() + fetch.openFailure + nvResultMessage(QStringLiteral("NVRTOpen"), code));
+            event.error = m_status;
+            logError(false);
+        } else {
+            ok = !readLoop(fetch.loop, event).storeFailed;
+        }
+    });
+    if (ok)
+        setStatus({});
+    pause();
+    if (fetch.kind == FetchEvent::Kind::Results)
+        closeResults(opened, silent, event);
+    else
+        closeCycle(opened, fetch.closeLabel, event);
+    return true;
+}
+
+// The results fetch's close: a beep after a good close, whatever the mute
+// option, unless the scheduler runs it.
+void Fetcher::closeResults(int opened, bool silent, FetchEvent &event)
+{
+    if (closeCycle(opened, QStringLiteral("ﾚｰｽ情報"), event) && opened != kAlreadyOpen && !silent)
+        m_sink.beep();
 }
 
 int Fetcher::applyChanges()
@@ -224,6 +257,10 @@ Fetcher::LoopResult Fetcher::readLoop(LoopKind kind, FetchEvent &event)
     LoopResult result;
     const int size = kind == LoopKind::Odds ? kOddsReadSize : kDayReadSize;
     const quint64 cancelsAtStart = m_cancel.cancels;
+    // The day's files are held in memory while the records come in and saved
+    // once at the end; the snapshots of a race are appended one by one and
+    // synced together at the end.
+    StoreBatch batch(m_store);
     for (;;) {
         pause();
         if (m_cancel.stops(cancelsAtStart))
@@ -285,6 +322,15 @@ Fetcher::LoopResult Fetcher::readLoop(LoopKind kind, FetchEvent &event)
             break;
         }
     }
+    try {
+        batch.commit();
+    } catch (const StoreError &e) {
+        setStatus(e.message());
+        event.error = m_status;
+        logError(false);
+        result.storeFailed = true;
+    }
+    logStoreWarnings(event);
     return result;
 }
 

@@ -90,7 +90,10 @@ private:
     void handleResult(const QByteArray &record, FetchEvent &event);
     void handleChange(const QByteArray &record, FetchEvent &event);
 
+    struct DayFetch;
+    bool fetchDay(const DayFetch &fetch, bool silent, FetchEvent &event, bool &ok);
     bool closeCycle(int opened, const QString &label, FetchEvent &event);
+    void closeResults(int opened, bool silent, FetchEvent &event);
     template <typename Reload>
     void guardedReload(const QString &label, FetchEvent &event, Reload &&reload);
     void logStoreWarnings(FetchEvent &event);

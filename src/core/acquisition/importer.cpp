@@ -170,6 +170,9 @@ void SetupImport::read()
     const int total = m_summary.filesToRead;
     m_observer.progressText(QStringLiteral("データ読込み中．．．(0/%1)").arg(total));
     m_observer.readBar(0, total);
+    // Every file is held in memory while the records come in and saved once,
+    // when the read ends however it ends.
+    StoreBatch batch(m_store);
     // The service's file of the record being read and its number in it (from
     // 1), so that a refused record can be found.
     QString currentFile;
@@ -204,6 +207,8 @@ void SetupImport::read()
             m_observer.message(m_summary.error);
             break;
         } else if (code == 0) {
+            if (!saveRecords(batch))
+                break;
             m_summary.complete = true;
             m_observer.progressText(QStringLiteral("NVRead EndOfFile :%1").arg(code));
             m_observer.progressText(
@@ -251,7 +256,27 @@ void SetupImport::read()
             }
         }
     }
+    saveRecords(batch);
     m_state = State::Idle;
+}
+
+// Saves what the read has stored so far. A file that cannot be written ends
+// the import as a failure.
+bool SetupImport::saveRecords(StoreBatch &batch)
+{
+    try {
+        batch.commit();
+    } catch (const StoreError &e) {
+        logWarnings();
+        m_summary.complete = false;
+        if (m_summary.error.isEmpty())
+            m_summary.error = e.message();
+        logError(e.message());
+        m_observer.failed(e.message());
+        return false;
+    }
+    logWarnings();
+    return true;
 }
 
 void SetupImport::handle(const QByteArray &record)

@@ -13,6 +13,7 @@ namespace quorvex {
 class ErrorLog;
 class NvLink;
 class RecordStore;
+class StoreBatch;
 class TIniGT;
 
 // What the import window shows. Every member has a no-op default.
@@ -102,6 +103,7 @@ private:
     void readAndClose();
     void read();
     void handle(const QByteArray &record);
+    bool saveRecords(StoreBatch &batch);
     void close();
     void logError(const QString &text);
     void logWarnings();

@@ -55,14 +55,19 @@ QByteArrayList buildOddsFetchList(const QDateTime &now, const QList<QByteArray> 
     return list;
 }
 
+namespace fetchentry {
+inline constexpr RecordField kRaceKey{1, 16};
+inline constexpr RecordField kRaceIndex{17, 2};
+} // namespace fetchentry
+
 QByteArray entryRaceKey(QByteArrayView entry)
 {
-    return field(entry, 1, 16).toByteArray();
+    return field(entry, fetchentry::kRaceKey).toByteArray();
 }
 
 int entryRaceIndex(QByteArrayView entry)
 {
-    return fieldInt(entry, 17, 2);
+    return fieldInt(entry, fetchentry::kRaceIndex);
 }
 
 QByteArray resultsWindowEnd(QByteArrayView lastPostTime)
@@ -90,6 +95,39 @@ bool hourlyOddsCheckDue(QByteArrayView nowHhmm, QByteArrayView lastPostTime)
                                                        : AddMinutes(lastPostTime, kAfterLastPostMinutes);
     const QByteArray until = std::max(QByteArray(kHourlyCheckUntil), afterLast);
     return nowHhmm >= QByteArrayView(kHourlyCheckFrom) && nowHhmm <= QByteArrayView(until);
+}
+
+QDateTime collectEnd(const QList<QByteArray> &races)
+{
+    int last = -1;
+    QDate date;
+    for (const QByteArray &race : races) {
+        const QByteArrayView post = field(race, ra::kPostTime);
+        if (!isClockTime(post) || post == "0000")
+            continue;
+        last = std::max(last, fieldInt(post, timetext::kHour) * 60 + fieldInt(post, timetext::kMinute));
+        date = QDate::fromString(QString::fromLatin1(field(race, rec::kDate)), QStringLiteral("yyyyMMdd"));
+    }
+    if (last < 0 || !date.isValid())
+        return {};
+    return QDateTime(date, QTime(0, 0)).addSecs(qint64(last + kOddsCoverAfterPostMinutes) * 60);
+}
+
+QString fetchLogLine(const QDateTime &now, const FetchEvent &event)
+{
+    static const char *const kNames[] = {"odds", "results", "changes"};
+    QString what;
+    if (!event.error.isEmpty())
+        what = QStringLiteral("エラー: ") + event.error;
+    else if (event.stored > 0)
+        what = QStringLiteral("stored %1 %2").arg(event.stored).arg(event.storedKinds.join(QLatin1Char(',')));
+    else
+        what = QStringLiteral("nothing new");
+    what += QStringLiteral(" (read %1)").arg(event.read);
+    if (event.kind == FetchEvent::Kind::Changes)
+        what += QStringLiteral(" post times %1").arg(event.postTimesChanged);
+    return now.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('\t') + QLatin1String(kNames[int(event.kind)])
+           + QLatin1Char('\t') + QString::fromLatin1(event.key) + QLatin1Char('\t') + what;
 }
 
 QString countdownText(const QDateTime &now, QByteArrayView raceRecord)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "acquisition/acquisitionhost.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QByteArrayView>
@@ -70,6 +72,16 @@ bool hourlyOddsCheckDue(QByteArrayView nowHhmm, QByteArrayView lastPostTime);
 // hh:nn:ss (hours not wrapped), "発走済み" once the post has passed, and empty
 // when the record names no valid post date and time.
 QString countdownText(const QDateTime &now, QByteArrayView raceRecord);
+
+// The end of a collected day: the last valid post time of `races` (race
+// records; post-time changes included) plus kOddsCoverAfterPostMinutes, on the
+// race day of that race; invalid when no race has one.
+QDateTime collectEnd(const QList<QByteArray> &races);
+
+// The collector's line for one fetch: clock time, fetch kind, race key or
+// day, and what was stored or the error, tab-separated:
+// "hh:mm:ss<TAB>odds<TAB>2015060544070311<TAB>stored 2 O1,O2 (read 7)".
+QString fetchLogLine(const QDateTime &now, const FetchEvent &event);
 
 // The automatic odds check: whether the odds timer may run for the loaded day.
 enum class OddsCheck { Passed, NoRaceDay, NotToday, ProvisionalCard };

@@ -232,7 +232,7 @@ QByteArray FetchScheduler::lastPostTime() const
 {
     QByteArray last;
     for (const QByteArray &race : m_day.races()) {
-        const QByteArray post = field(race, 874, 4).toByteArray();
+        const QByteArray post = field(race, ra::kPostTime).toByteArray();
         if (isClockTime(post) && post > last)
             last = post;
     }

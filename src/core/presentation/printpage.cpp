@@ -1,7 +1,7 @@
 #include "presentation/printpage.h"
 
 #include "presentation/racecard.h"
-#include "presentation/recordfields.h"
+#include "vocabulary/recordlayout.h"
 #include "vocabulary/bettypes.h"
 #include "vocabulary/codetables.h"
 #include "vocabulary/cp932.h"
@@ -51,7 +51,7 @@ BgrColor placingColour(int value)
     return bgr::Black;
 }
 
-QByteArray bytes(QByteArrayView record, RecordField f) { return fieldOf(record, f).toByteArray(); }
+QByteArray bytes(QByteArrayView record, RecordField f) { return field(record, f).toByteArray(); }
 QByteArray cp932(const char16_t *s) { return toCp932(QStringView(s)); }
 
 QString rightAligned(int value, int width)
@@ -112,43 +112,43 @@ private:
 void writeVenueBadge(PageWriter &w, const QByteArray &race)
 {
     w.text(160, 230, QStringLiteral("ﾚｰｽ"), 10, true);
-    w.text(50, 105, venueText(fieldOf(race, raceField::Venue)), 20);
+    w.text(50, 105, venueText(field(race, rec::kVenue)), 20);
     w.fill(50, 180, 130, 260, bgr::Black);
-    const int number = toInt(fieldOf(race, raceField::RaceNumber));
+    const int number = toInt(field(race, rec::kRaceNumber));
     w.text(number >= 10 ? 55 : 70, 185, QString::number(number), 20, true, bgr::White);
 }
 
 void writeHeaderLines(PageWriter &w, const QByteArray &race)
 {
-    const QByteArray date = bytes(race, raceField::Year) + cp932(u"年") + bytes(race, raceField::Month)
-                            + cp932(u"月") + bytes(race, raceField::Day) + cp932(u"日(")
-                            + weekdayName(fieldOf(race, raceField::Weekday)) + ")"
-                            + venueName(fieldOf(race, raceField::Venue)) + " "
-                            + bytes(race, raceField::Meeting) + cp932(u"回")
-                            + bytes(race, raceField::DayOfMeeting) + cp932(u"日")
-                            + bytes(race, raceField::RaceNumber) + "R";
+    const QByteArray date = bytes(race, rec::kYear) + cp932(u"年") + bytes(race, rec::kMonth)
+                            + cp932(u"月") + bytes(race, rec::kDay) + cp932(u"日(")
+                            + weekdayName(field(race, ra::kWeekday)) + ")"
+                            + venueName(field(race, rec::kVenue)) + " "
+                            + bytes(race, rec::kMeeting) + cp932(u"回")
+                            + bytes(race, rec::kMeetingDay) + cp932(u"日")
+                            + bytes(race, rec::kRaceNumber) + "R";
     w.text(250, 100, fromCp932(date), 11, true);
-    const QByteArray post = bytes(race, raceField::PostHour) + cp932(u"時")
-                            + bytes(race, raceField::PostMinute) + cp932(u"分発走　");
+    const QByteArray post = bytes(race, ra::kPostHour) + cp932(u"時")
+                            + bytes(race, ra::kPostMinute) + cp932(u"分発走　");
     w.text(980, 100, fromCp932(post), 11, true);
 
-    const int running = toInt(fieldOf(race, raceField::RunningNumber));
+    const int running = toInt(field(race, ra::kRunningNumber));
     w.text(250, 155,
            (running != 0 ? QStringLiteral("第%1回 ").arg(running) : QString())
-               + fromCp932(fieldOf(race, raceField::Name)).trimmed(),
+               + fromCp932(field(race, ra::kRaceName)).trimmed(),
            10);
 
     const QByteArray course =
-        rightAligned(toInt(fieldOf(race, raceField::Runners)), 2).toLatin1() + cp932(u"頭  ")
-        + rightAligned(toInt(fieldOf(race, raceField::Distance)), 4).toLatin1() + cp932(u"ﾒｰﾄﾙ ")
-        + trackName(fieldOf(race, raceField::Track)) + " " + gradeName(fieldOf(race, raceField::Grade))
-        + " " + printRaceTypeName(fieldOf(race, raceField::RaceType)) + " "
-        + nationalRestrictionName(fieldOf(race, raceField::Restriction));
+        rightAligned(toInt(field(race, ra::kRegistered)), 2).toLatin1() + cp932(u"頭  ")
+        + rightAligned(toInt(field(race, ra::kDistance)), 4).toLatin1() + cp932(u"ﾒｰﾄﾙ ")
+        + trackName(field(race, ra::kTrack)) + " " + gradeName(field(race, ra::kGrade))
+        + " " + printRaceTypeName(field(race, ra::kRaceType)) + " "
+        + nationalRestrictionName(field(race, ra::kRestriction));
     w.text(250, 190, fromCp932(course), 10);
 
-    QStringList conditions{fromCp932(weightKindName(fieldOf(race, raceField::WeightKind)))};
-    for (size_t g = 0; g < std::size(raceField::AgeConditions); ++g) {
-        const QByteArray condition = raceConditionName(fieldOf(race, raceField::AgeConditions[g]));
+    QStringList conditions{fromCp932(weightKindName(field(race, ra::kWeightRule)))};
+    for (size_t g = 0; g < std::size(ra::kAgeConditions); ++g) {
+        const QByteArray condition = raceConditionName(field(race, ra::kAgeConditions[g]));
         if (!isBlank(condition))
             conditions << QString::fromUtf16(kAgePrefixes[g]) + fromCp932(condition);
     }
@@ -160,7 +160,7 @@ void writeHeaderLines(PageWriter &w, const QByteArray &race)
 void writePrizes(PageWriter &w, const QByteArray &race, RecordField first, int count, int x)
 {
     for (int k = 1; k <= count; ++k) {
-        const QByteArrayView prize = field(race, first.position + (k - 1) * first.width, first.width);
+        const QByteArrayView prize = field(race, repeatedField(first, k - 1));
         w.text(x, 100 + 20 * k, horseGlyph(k) + fromCp932(TenthsIntText(prize)), 6);
     }
 }
@@ -170,8 +170,8 @@ void writePrizeBlock(PageWriter &w, const QByteArray &race)
     w.line(250, 145, 1600, 145, kThinPen);
     w.text(1650, 80, QStringLiteral("　　　　　　単位（千円）"), 6);
     w.text(1650, 100, QStringLiteral("　　本賞金　　　付加賞金"), 6);
-    writePrizes(w, race, raceField::MainPrizes, raceField::kMainPrizeCount, 1650);
-    writePrizes(w, race, raceField::AddedPrizes, raceField::kAddedPrizeCount, 1800);
+    writePrizes(w, race, ra::kMainPrize, ra::kMainPrizeCount, 1650);
+    writePrizes(w, race, ra::kAddedPrize, ra::kAddedPrizeCount, 1800);
 }
 
 QString clockText(const QByteArray &hhmm)
@@ -226,7 +226,7 @@ void writeBetTypeBlock(PageWriter &w, const BetTypeBlock &b, int k, int top)
 void writeRunnerRow(PageWriter &w, const QByteArray &runner, const RaceCardRow &row, int top,
                     bool newBracket)
 {
-    const int bracket = toInt(fieldOf(runner, runnerField::Bracket));
+    const int bracket = toInt(field(runner, se::kBracket));
     const bool known = bracket >= 1 && bracket <= kMaxBrackets;
     const PaperBracket paper = known ? kPaperBrackets[bracket - 1] : PaperBracket{bgr::White, bgr::Black, u""};
     w.fill(51, top, 99, top + kRowHeight, paper.fill);
@@ -241,21 +241,21 @@ void writeRunnerRow(PageWriter &w, const QByteArray &runner, const RaceCardRow &
     } else {
         w.line(100, top, kTableRight, top, kThinPen);
     }
-    w.text(107, top + 20, horseGlyph(toInt(fieldOf(runner, runnerField::Horse))), 11);
+    w.text(107, top + 20, horseGlyph(toInt(field(runner, se::kHorse))), 11);
 
     const RunnerTexts &r = row.runner;
     w.text(155, top + 5, r.name, 9, false, bgr::Black, PrintFace::PGothic);
     w.text(155, top + 35, r.sexAge, 7, false, bgr::Black, PrintFace::PGothic);
-    if (fieldOf(runner, runnerField::Blinker) == "1")
+    if (field(runner, se::kBlinker) == "1")
         w.text(360, top + 35, QStringLiteral("ﾌﾞﾘﾝｶ"), 7, false, bgr::Black, PrintFace::PGothic);
     w.text(155, top + 60, r.jockey, 6);
     w.text(155, top + 80, r.weight, 6);
     w.text(155, top + 100, r.trainer, 6);
 
-    const int finish = toInt(fieldOf(runner, runnerField::Finish));
+    const int finish = toInt(field(runner, se::kFinish));
     if (finish > 0)
         w.text(445, top + 25, rightAligned(finish, 2) + QStringLiteral("着"), 9, false, placingColour(finish));
-    const int popularity = toInt(fieldOf(runner, runnerField::FinalPopularity));
+    const int popularity = toInt(field(runner, se::kFinalPopularity));
     if (popularity > 0) {
         w.text(445, top + 67, rightAligned(popularity, 2) + QStringLiteral("人"), 9, false,
                placingColour(popularity));
@@ -284,7 +284,7 @@ PrintPage composeRaceCardPage(const RaceView &view)
         return page;
     const RaceSlot &slot = view.slot(s);
     const QByteArray &race = slot.race;
-    const int n = std::clamp(toInt(fieldOf(race, raceField::Runners)), 0, kMaxHorses);
+    const int n = std::clamp(toInt(field(race, ra::kRegistered)), 0, kMaxHorses);
     PageWriter w(page.ops);
 
     writeVenueBadge(w, race);
@@ -295,12 +295,12 @@ PrintPage composeRaceCardPage(const RaceView &view)
 
     // The rows' cell fills come first and the table's lines after them, so
     // no fill covers a line.
-    const QByteArrayView venue = fieldOf(race, raceField::Venue);
+    const QByteArrayView venue = field(race, rec::kVenue);
     int previousBracket = -1;
     for (int j = 1; j <= n; ++j) {
         const QByteArray &runner = slot.runners[size_t(j - 1)];
         const RaceCardRow row = raceCardRow(runner, j, venue, slot.selected, slot.latest);
-        const int bracket = toInt(fieldOf(runner, runnerField::Bracket));
+        const int bracket = toInt(field(runner, se::kBracket));
         writeRunnerRow(w, runner, row, kHeadingBottom + kRowHeight * (j - 1), bracket != previousBracket);
         previousBracket = bracket;
     }

@@ -2,7 +2,6 @@ target_sources(quorvex-core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/table.h
   ${CMAKE_CURRENT_LIST_DIR}/racecard.h
   ${CMAKE_CURRENT_LIST_DIR}/racecard.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/recordfields.h
   ${CMAKE_CURRENT_LIST_DIR}/printpage.h
   ${CMAKE_CURRENT_LIST_DIR}/printpage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modelviews.h

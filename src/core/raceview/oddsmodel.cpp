@@ -1,12 +1,11 @@
 #include "raceview/oddsmodel.h"
 
 #include "raceview/oddsrecords.h"
+#include "raceview/ranklist.h"
 #include "vocabulary/record.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace quorvex {
@@ -85,51 +84,6 @@ namespace {
 // result but it is kept as the weight the shares are defined with.
 constexpr double kPlaceShareWeight = 37.5;
 
-// A rank list: fixed-width text keys kept sorted (byte order, which is the
-// numeric order of right-aligned numbers) with identical keys stored once.
-// Each key carries the number it ranks (horse, bracket or bet type).
-class RankList
-{
-public:
-    void add(const char *format, double value, int id)
-    {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, format, value, id);
-        m_keys.push_back({buf, id});
-    }
-    void add(const char *format, double value, double tie, int id)
-    {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, format, value, tie, id);
-        m_keys.push_back({buf, id});
-    }
-    void add(const char *format, int value, int id)
-    {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, format, value, id);
-        m_keys.push_back({buf, id});
-    }
-
-    // Sorts and removes duplicates; then key p (from 0) is at(p).
-    void finish()
-    {
-        std::sort(m_keys.begin(), m_keys.end(),
-                  [](const Key &a, const Key &b) { return a.text < b.text; });
-        m_keys.erase(std::unique(m_keys.begin(), m_keys.end(),
-                                 [](const Key &a, const Key &b) { return a.text == b.text; }),
-                     m_keys.end());
-    }
-    int size() const { return int(m_keys.size()); }
-    int idAt(int p) const { return m_keys[size_t(p)].id; }
-
-private:
-    struct Key {
-        std::string text;
-        int id;
-    };
-    std::vector<Key> m_keys;
-};
-
 void parseOdds(OddsSide &side, const OddsRecords &records, int runners, bool ignoreTrifecta)
 {
     const QByteArray &o1 = records[0];
@@ -166,10 +120,10 @@ void computeWinPlace(OddsSide &side, int runners, bool latestSide)
     for (int h = 1; h <= runners; ++h) {
         if (W(h) > 0) {
             side.HorseShare[win][size_t(h - 1)] = 80.0 / W(h);
-            winKeys.add("%6.1f%6.1f%2d", W(h), P(h), h);
+            winKeys.add({{W(h), 6, 1}, {P(h), 6, 1}}, h);
         }
         if (P(h) > 0)
-            placeKeys.add("%6.1f%6.1f%2d", P(h), W(h), h);
+            placeKeys.add({{P(h), 6, 1}, {W(h), 6, 1}}, h);
     }
     winKeys.finish();
     placeKeys.finish();
@@ -222,7 +176,7 @@ void computeHorseType(OddsSide &side, BetType type, int runners, double rate)
         if (share > 0) {
             const double synthetic = rate / share;
             side.HorseOdds[t][size_t(h - 1)] = synthetic;
-            keys.add("%10.2f%6.1f%2d", synthetic, side.winOdds[size_t(h - 1)], h);
+            keys.add({{synthetic, 10, 2}, {side.winOdds[size_t(h - 1)], 6, 1}}, h);
         }
     }
     keys.finish();
@@ -263,7 +217,7 @@ void computeBracketType(OddsSide &side, BetType type, int runners, double rate)
         if (share > 0) {
             const double synthetic = rate / share;
             side.HorseOdds[t][size_t(h - 1)] = synthetic;
-            keys.add("%10.2f%2d", synthetic, j);
+            keys.add({{synthetic, 10, 2}}, j);
         }
     }
     keys.finish();
@@ -291,7 +245,7 @@ void computeBetTypeRanks(OddsSide &side, int runners)
                 ? side.placeShare[size_t(h - 1)]
                 : side.HorseShare[size_t(type)][size_t(h - 1)];
             if (share > 0)
-                keys.add("%10.2f%2d", share, int(type) + 1);
+                keys.add({{share, 10, 2}}, int(type) + 1);
         }
         keys.finish();
         const int n = keys.size();
@@ -361,19 +315,19 @@ RaceExtremes computeSeriesExtremes(const QList<QByteArray> &o1Records, int runne
         SeriesExtremes &x = out[size_t(h - 1)];
         if (x.maxWinOdds > 0 && x.minWinOdds < 100000) {
             x.winChangeRatio = x.maxWinOdds / x.minWinOdds;
-            winRatio.add("%10.4f%2d", x.winChangeRatio, h);
+            winRatio.add({{x.winChangeRatio, 10, 4}}, h);
         }
         if (x.maxPlaceOdds > 0 && x.minPlaceOdds < 100000) {
             x.placeChangeRatio = x.maxPlaceOdds / x.minPlaceOdds;
-            placeRatio.add("%10.4f%2d", x.placeChangeRatio, h);
+            placeRatio.add({{x.placeChangeRatio, 10, 4}}, h);
         }
         if (x.worstWinPopularity >= 1 && x.bestWinPopularity < 20) {
             x.winRankSpread = x.worstWinPopularity - x.bestWinPopularity;
-            winSpread.add("%2d%2d", x.winRankSpread, h);
+            winSpread.add({{double(x.winRankSpread), 2, 0}}, h);
         }
         if (x.worstPlacePopularity >= 1 && x.bestPlacePopularity < 20) {
             x.placeRankSpread = x.worstPlacePopularity - x.bestPlacePopularity;
-            placeSpread.add("%2d%2d", x.placeRankSpread, h);
+            placeSpread.add({{double(x.placeRankSpread), 2, 0}}, h);
         }
     }
     const auto assign = [&](RankList &keys, int SeriesExtremes::*rank) {

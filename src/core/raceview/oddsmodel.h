@@ -69,6 +69,8 @@ struct OddsSide {
     // The combination odds of a bet type (place: the lower odds).
     std::span<const double> combinationOdds(BetType type) const;
     std::span<double> combinationOdds(BetType type);
+
+    friend bool operator==(const OddsSide &, const OddsSide &) = default;
 };
 
 // The value a race card shows for a horse: win odds, lower place odds, or the
@@ -96,6 +98,8 @@ struct SeriesExtremes {
     int placeChangeRatioRank = 0;
     int winRankSpreadRank = 0;       // 1 = largest spread
     int placeRankSpreadRank = 0;
+
+    friend bool operator==(const SeriesExtremes &, const SeriesExtremes &) = default;
 };
 
 using RaceExtremes = std::array<SeriesExtremes, kMaxHorses>;   // [horse - 1]

@@ -92,6 +92,7 @@ Notice RaceView::LoadDay(const QString &dayName, const Yield &yield)
     m_latestTime.clear();
     m_latestHhmm.clear();
     m_resultsRecorded = true;
+    m_latestStale.fill(false);
     resetTable();
     Q_EMIT dayLoading();
 

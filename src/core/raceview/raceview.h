@@ -2,6 +2,7 @@
 
 #include "raceview/payouts.h"
 #include "raceview/racetable.h"
+#include "raceview/racetexts.h"
 #include "vocabulary/colors.h"
 
 #include <QByteArray>
@@ -38,33 +39,6 @@ class OddsLoadError final : public std::runtime_error
 public:
     OddsLoadError(const QString &file, int recordNumber, int position, const QString &detail);
     QString message() const { return QString::fromUtf8(what()); }
-};
-
-// The header texts of the race shown. The track colour is absent when the
-// track code leaves the header's colour as it was.
-struct RaceHeader {
-    QString dateAndConditions;    // date, venue, meeting, race, post time, weather, going
-    QString raceName;             // running number and race name
-    QString fieldAndDistance;     // runners, finishers, distance, track
-    QString classAndRestrictions; // weight rule, grade, race type, condition, restriction
-    QString venue;                // the venue's screen name
-    QString raceNumber;           // blanks trimmed
-    std::optional<BgrColor> trackColour;
-    QString resultsRecorded;      // "成績記録済" / "成績未記録"
-    BgrColor resultsRecordedColour = bgr::Yellow;
-};
-
-// The runner columns of the race card that come straight from a runner record.
-struct FixedCardRow {
-    QString bracket;     // column 0
-    QString horse;       // column 1, "%2d" when above 0
-    QString name;        // column 2
-    QString trainer;     // column 3
-    QString blinker;     // column 4, "ﾌﾞﾘﾝ" or one blank
-    QString finish;      // column 6
-    QString popularity;  // column 7
-    QString raceTime;    // column 8
-    QString lastSection; // column 9
 };
 
 // The race view of the main window: one loaded race day, the race shown, its
@@ -164,9 +138,20 @@ public:
     QString winPlaceFile(int index) const { return oddsPath(index, 0); }
 
     // --- operations of the fetches -------------------------------------------
-    // Reloads the latest side of race slot `index` from its files; for the
-    // race shown, new snapshots join its list too.
+    // New snapshots of race slot `index` are stored. The race shown reloads
+    // its latest side from its files at once, and new snapshots join its
+    // list; any other race is only marked stale: its latest side is reloaded
+    // when it is shown (SelectRace) or refreshLatest() asks for it, so that a
+    // fetch of many races computes only what is on screen.
     void reloadLatest(int index);
+    // Whether the latest side of slot `index` predates snapshots stored since.
+    bool isLatestStale(int index) const
+    {
+        return index >= 0 && index < kRaceSlots && m_latestStale[size_t(index)];
+    }
+    // Reloads a stale latest side (the time-series window reads the latest
+    // win ranks of any race); nothing when it is up to date.
+    void refreshLatest(int index);
     // Selects the race shown again (new snapshots appear in its list).
     Notice refreshShownRace();
     // "払戻取込": rereads the race-day, runner and payout files into the loaded
@@ -192,8 +177,9 @@ Q_SIGNALS:
     // A snapshot item after the latest time was clicked and refused: the
     // chosen item and the selected side stay as they were.
     void selectedTimeRefused(int item);
-    // The latest side of race slot `index` was reloaded from its files; for
-    // the race shown, its snapshot list, latest item and latest time too.
+    // The latest side of race slot `index` was reloaded from its files by a
+    // fetch (always the race shown: other races are marked stale), with its
+    // snapshot list, latest item and latest time.
     void latestReloaded(int index);
     // The race-day, runner and payout files were read again into the day.
     void resultsReloaded();
@@ -235,6 +221,7 @@ private:
     QList<QByteArray> m_snapshotTimes;  // hhmm of each item
     int m_latestOffset = 0;
     int m_selectedItem = -1;
+    std::array<bool, kRaceSlots> m_latestStale{};
     QString m_latestTime;               // as shown: "hh:mm"
     QByteArray m_latestHhmm;
     quint64 m_timeSelections = 0;

@@ -138,19 +138,29 @@ void RaceView::reloadLatest(int index)
 {
     if (index < 0 || index >= m_racesLoaded)
         return;
+    if (index != m_currentRace) {
+        m_latestStale[size_t(index)] = true;
+        return;
+    }
     loadLatest(index);
     if (index == m_currentRace) {
         // The new snapshots join the list at once, so that the list, its
         // latest item and the latest time caption agree; the chosen item
         // stays chosen.
-        const QString chosen = m_selectedItem >= 0 ? m_snapshots.value(m_selectedItem) : QString();
+        const QByteArray chosen = m_selectedItem >= 0 ? m_snapshotTimes.value(m_selectedItem) : QByteArray();
         buildSnapshotList();
         if (!chosen.isEmpty())
-            m_selectedItem = int(m_snapshots.indexOf(chosen));
+            m_selectedItem = int(m_snapshotTimes.indexOf(chosen));
         if (m_selectedItem < 0)
             clearSelectedSide(index);
     }
     Q_EMIT latestReloaded(index);
+}
+
+void RaceView::refreshLatest(int index)
+{
+    if (isLatestStale(index) && index < m_racesLoaded)
+        loadLatest(index);
 }
 
 Notice RaceView::refreshShownRace()
@@ -197,6 +207,7 @@ void RaceView::loadLatest(int target)
     slot.latestOdds = in.records;
     slot.latest = side;
     slot.extremes = RaceExtremes{};
+    m_latestStale[size_t(target)] = false;
     // The caption and the latest item are those of the race shown: a fetch
     // reloads the latest side of every race it fetched.
     if (target == m_currentRace) {

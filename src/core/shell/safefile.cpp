@@ -125,29 +125,80 @@ void replace(const QString &path, QByteArrayView bytes)
         throw FileWriteError(failure(errno), path);
 }
 
-void append(const QString &path, QByteArrayView bytes)
+namespace {
+
+// Adds the bytes at the end of an open file; on failure cuts it back and
+// throws.
+qint64 appendTo(int fd, const QString &path, QByteArrayView bytes, bool sync)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw FileWriteError(failure(errno), path);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || ::lseek(fd, st.st_size, SEEK_SET) < 0) {
-        const int error = errno;
-        ::close(fd);
-        throw FileWriteError(failure(error), path);
-    }
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fdatasync(fd) == 0;
+    if (::fstat(fd, &st) != 0 || ::lseek(fd, st.st_size, SEEK_SET) < 0)
+        throw FileWriteError(failure(errno), path);
+    const bool ok = writeAll(fd, bytes.data(), bytes.size()) && (!sync || ::fdatasync(fd) == 0);
     const int error = errno;
     if (!ok) {
         const bool cut = ::ftruncate(fd, st.st_size) == 0 && ::fdatasync(fd) == 0;
-        ::close(fd);
         QString message = failure(error);
         if (!cut)
             message += QStringLiteral("（書きかけの行を削除できません: %1）").arg(reason(errno));
         throw FileWriteError(message, path);
     }
+    return st.st_size;
+}
+
+int openForAppend(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileWriteError(failure(errno), path);
+    return fd;
+}
+
+} // namespace
+
+void append(const QString &path, QByteArrayView bytes)
+{
+    const int fd = openForAppend(path);
+    try {
+        appendTo(fd, path, bytes, true);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     if (::close(fd) != 0)
         throw FileWriteError(failure(errno), path);
+}
+
+qint64 appendUnsynced(const QString &path, QByteArrayView bytes)
+{
+    const int fd = openForAppend(path);
+    qint64 oldSize = 0;
+    try {
+        oldSize = appendTo(fd, path, bytes, false);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0)
+        throw FileWriteError(failure(errno), path);
+    return oldSize;
+}
+
+void syncAppended(const QString &path, qint64 oldSize)
+{
+    const int fd = openForAppend(path);
+    if (::fdatasync(fd) == 0) {
+        if (::close(fd) != 0)
+            throw FileWriteError(failure(errno), path);
+        return;
+    }
+    const int error = errno;
+    const bool cut = ::ftruncate(fd, oldSize) == 0 && ::fdatasync(fd) == 0;
+    ::close(fd);
+    QString message = failure(error);
+    if (!cut)
+        message += QStringLiteral("（書きかけの行を削除できません: %1）").arg(reason(errno));
+    throw FileWriteError(message, path);
 }
 
 bool isLeftover(const QString &fileName, const QStringList &suffixes)

@@ -43,6 +43,15 @@ void replace(const QString &path, QByteArrayView bytes);
 // says so when the cut failed too, leaving a torn tail that readers ignore).
 void append(const QString &path, QByteArrayView bytes);
 
+// The same append without the sync: the caller syncs with syncAppended()
+// before it reports the bytes as stored. Returns the file's size before.
+qint64 appendUnsynced(const QString &path, QByteArrayView bytes);
+
+// Syncs a file that appendUnsynced() extended from `oldSize` on. When the
+// sync fails, the file is cut back to oldSize (what readers then see is what
+// was stored before) and FileWriteError names the file and the reason.
+void syncAppended(const QString &path, qint64 oldSize);
+
 // Whether a file name is a temporary file of replace() for a file whose name
 // ends in one of `suffixes` (compared without regard to case).
 bool isLeftover(const QString &fileName, const QStringList &suffixes);

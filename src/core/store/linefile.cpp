@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace quorvex::lines {
 
 namespace {
@@ -20,19 +24,35 @@ QString readError(const QFile &file)
 
 } // namespace
 
-std::optional<QList<QByteArray>> load(const QString &path, int lineLength, int *dropped)
+FileStamp stampOf(const QString &path)
 {
-    if (dropped)
-        *dropped = 0;
-    if (!QFile::exists(path))
-        return std::nullopt;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            quint64(st.st_ino), quint64(st.st_dev)};
+}
+
+std::optional<Contents> read(const QString &path)
+{
     QFile file(path);
+    if (!file.exists())
+        return std::nullopt;
     if (!file.open(QIODevice::ReadOnly))
         throw StoreError(readError(file), path);
-    const QByteArray bytes = file.readAll();
+    Contents contents;
+    struct stat st {};
+    if (::fstat(file.handle(), &st) == 0)
+        contents.stamp = {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                          quint64(st.st_ino), quint64(st.st_dev)};
+    contents.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw StoreError(readError(file), path);
+    return contents;
+}
 
+QList<QByteArray> parse(QByteArrayView bytes, int lineLength, int *dropped)
+{
     QList<QByteArray> result;
     int damaged = 0;
     qsizetype start = 0;
@@ -44,7 +64,7 @@ std::optional<QList<QByteArray>> load(const QString &path, int lineLength, int *
         qsizetype length = end - start;
         if (length > 0 && bytes[end - 1] == '\r')
             --length;
-        const QByteArrayView line = QByteArrayView(bytes).sliced(start, length);
+        const QByteArrayView line = bytes.sliced(start, length);
         if (line.size() == lineLength && !line.contains('\r'))
             result.append(line.toByteArray());
         else if (!(last && line.isEmpty()))
@@ -56,7 +76,17 @@ std::optional<QList<QByteArray>> load(const QString &path, int lineLength, int *
     return result;
 }
 
-void save(const QString &path, const QList<QByteArray> &lines)
+std::optional<QList<QByteArray>> load(const QString &path, int lineLength, int *dropped)
+{
+    if (dropped)
+        *dropped = 0;
+    const std::optional<Contents> contents = read(path);
+    if (!contents)
+        return std::nullopt;
+    return parse(contents->bytes, lineLength, dropped);
+}
+
+QByteArray joined(const QList<QByteArray> &lines)
 {
     QByteArray bytes;
     qsizetype total = 0;
@@ -67,11 +97,21 @@ void save(const QString &path, const QList<QByteArray> &lines)
         bytes += line;
         bytes += "\r\n";
     }
+    return bytes;
+}
+
+void replace(const QString &path, QByteArrayView bytes)
+{
     try {
         safefile::replace(path, bytes);
     } catch (const FileWriteError &e) {
         throw StoreError(e.failure(), path);
     }
+}
+
+void save(const QString &path, const QList<QByteArray> &lines)
+{
+    replace(path, joined(lines));
 }
 
 void append(const QString &path, QByteArrayView line)
@@ -83,6 +123,36 @@ void append(const QString &path, QByteArrayView line)
     } catch (const FileWriteError &e) {
         throw StoreError(e.failure(), path);
     }
+}
+
+qint64 appendUnsynced(const QString &path, QByteArrayView line)
+{
+    QByteArray bytes(line.data(), line.size());
+    bytes += "\r\n";
+    try {
+        return safefile::appendUnsynced(path, bytes);
+    } catch (const FileWriteError &e) {
+        throw StoreError(e.failure(), path);
+    }
+}
+
+void syncAppended(const QString &path, qint64 oldSize)
+{
+    try {
+        safefile::syncAppended(path, oldSize);
+    } catch (const FileWriteError &e) {
+        throw StoreError(e.failure(), path);
+    }
+}
+
+bool syncFileSystemOf(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool less(QByteArrayView a, QByteArrayView b)

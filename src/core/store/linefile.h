@@ -9,6 +9,39 @@
 
 namespace quorvex::lines {
 
+// A file's identity on disk (size, modification time, inode): when it is the
+// same, nobody has written the file in between.
+struct FileStamp
+{
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modified = 0; // nanoseconds
+    quint64 inode = 0;
+    quint64 device = 0;
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+
+// The stamp of the file now; exists is false when there is none.
+FileStamp stampOf(const QString &path);
+
+// A whole file as read, with the stamp it had when read.
+struct Contents
+{
+    QByteArray bytes;
+    FileStamp stamp;
+};
+// nullopt when the file does not exist; StoreError when it cannot be read.
+std::optional<Contents> read(const QString &path);
+
+// The lines of file bytes, kept and dropped as load() does.
+QList<QByteArray> parse(QByteArrayView bytes, int lineLength, int *dropped = nullptr);
+
+// The lines each followed by CR LF, as save() writes them.
+QByteArray joined(const QList<QByteArray> &lines);
+
+// Replaces the file with the bytes, as save() does.
+void replace(const QString &path, QByteArrayView bytes);
+
 // A record file seen as a list of lines without their line ends (CR LF, or a
 // bare LF). Only lines of exactly lineLength bytes without a CR inside are
 // kept: a damaged line (a line end inside a record, noise, a torn tail) is
@@ -26,6 +59,13 @@ void save(const QString &path, const QList<QByteArray> &lines);
 // records, and syncs it. StoreError on failure; the partly written line is cut
 // off again.
 void append(const QString &path, QByteArrayView line);
+// The same without the sync; returns the file's size before. syncAppended()
+// syncs it later, or cuts the file back to that size when the sync fails.
+qint64 appendUnsynced(const QString &path, QByteArrayView line);
+void syncAppended(const QString &path, qint64 oldSize);
+// Syncs the whole file system that holds `folder` (every file's data and
+// size) with one flush; false when that cannot be done.
+bool syncFileSystemOf(const QString &folder);
 
 // The store's line order: byte-wise, ASCII letters compared without regard to
 // case. Stable sorting keeps lines that compare equal in their order.

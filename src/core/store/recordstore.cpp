@@ -19,6 +19,11 @@ constexpr int kRunnerSlots = 216;
 constexpr int kRacesPerRunnerFile = 12;
 constexpr int kRunnersPerRace = 18;
 constexpr int kMaxChangeNotices = 36;
+// The leading bytes of an odds line up to its announcement time: the fields
+// that order the lines of a snapshot file.
+constexpr int kSnapshotHeader = odds::kAnnounced.position + odds::kAnnounced.width - 1;
+// What a batch holds in memory at most before it saves early.
+constexpr qint64 kMaxHeldBytes = 64ll * 1024 * 1024;
 constexpr int kPostTimePosition = ra::kPostTime.position;
 
 // A record field for a message, printable ASCII only.
@@ -103,30 +108,6 @@ void checkTime(QByteArrayView line, RecordField time, bool blankAllowed, const Q
 const QString kPostTimeText = QStringLiteral("発走時刻");
 const QString kAnnouncedText = QStringLiteral("発表時刻");
 
-// The announcement hhmm of every stored snapshot, in file order, read through
-// the record headers without loading the records; nullopt when the file is
-// not a whole number of well-formed records of the kind (it is then loaded,
-// and rewritten whole when a line is added).
-std::optional<QList<QByteArray>> storedTimes(const QString &path, QByteArrayView kind)
-{
-    const int recordSize = recordSizeOf(kind);
-    std::optional<RecordFile> file = RecordFile::open(path, recordSize);
-    if (!file || QFileInfo(path).size() != qint64(file->count()) * recordSize)
-        return std::nullopt;
-    // The header read holds every field up to the announcement time.
-    constexpr int headerSize = odds::kAnnounced.position + odds::kAnnounced.width - 1;
-    QList<QByteArray> times;
-    times.reserve(file->count());
-    for (int n = 0; n < file->count(); ++n) {
-        const QByteArray header = file->recordBytes(n, 1, headerSize);
-        if (field(header, rec::kKind) != kind || !isAnnouncementTime(field(header, odds::kAnnounced))
-            || file->recordBytes(n, recordSize - 1, 2) != "\r\n")
-            return std::nullopt;
-        times.append(field(header, odds::kAnnouncedTime).toByteArray());
-    }
-    return times;
-}
-
 // Lines of a text file as a line-based editor counts them: a final line end
 // does not start another line.
 QList<QByteArray> textLines(const QByteArray &bytes)
@@ -155,6 +136,31 @@ QByteArray changeThreshold(const QString &path)
 
 } // namespace
 
+// The announcement hhmm of every stored snapshot, in file order, read through
+// the record headers without loading the records; nullopt when the file is
+// not a whole number of well-formed records of the kind (it is then loaded,
+// and rewritten whole when a line is added).
+std::optional<RecordStore::SnapshotTimes> RecordStore::storedTimes(const QString &path, QByteArrayView kind)
+{
+    const int recordSize = recordSizeOf(kind);
+    std::optional<RecordFile> file = RecordFile::open(path, recordSize);
+    const qint64 size = QFileInfo(path).size();
+    if (!file || size != qint64(file->count()) * recordSize)
+        return std::nullopt;
+    SnapshotTimes times;
+    times.size = size;
+    times.hhmm.reserve(file->count());
+    for (int n = 0; n < file->count(); ++n) {
+        const QByteArray header = file->recordBytes(n, 1, kSnapshotHeader);
+        if (field(header, rec::kKind) != kind || !isAnnouncementTime(field(header, odds::kAnnounced))
+            || file->recordBytes(n, recordSize - 1, 2) != "\r\n")
+            return std::nullopt;
+        times.hhmm.append(field(header, odds::kAnnouncedTime).toByteArray());
+        times.lastHeader = header;
+    }
+    return times;
+}
+
 RecordStore::RecordStore(DataFolder folder) : m_folder(std::move(folder)) {}
 
 QStringList RecordStore::takeWarnings()
@@ -171,31 +177,6 @@ void RecordStore::warn(const QString &text, const QString &file)
     m_warnings.append(entry);
 }
 
-// Runner slots are addressed by record number, as the readers seek them: a
-// file of exactly 216 records keeps every slot in place and empties a damaged
-// one; any other file is read line by line.
-std::optional<QList<QByteArray>> RecordStore::loadSlots(const QString &path, int lineLength)
-{
-    const int recordSize = lineLength + 2;
-    if (!QFile::exists(path) || QFileInfo(path).size() != qint64(kRunnerSlots) * recordSize)
-        return loadLines(path, lineLength);
-    const std::optional<RecordFile> file = RecordFile::open(path, recordSize);
-    QList<QByteArray> slots;
-    int damaged = 0;
-    for (const QByteArray &record : file->readAll()) {
-        const QByteArrayView line = QByteArrayView(record).first(lineLength);
-        if (record.endsWith("\r\n") && !line.contains('\r') && !line.contains('\n')) {
-            slots.append(line.toByteArray());
-        } else {
-            slots.append(QByteArray(lineLength, ' '));
-            ++damaged;
-        }
-    }
-    if (damaged > 0)
-        warn(QStringLiteral("壊れた行 %1 行を空き枠にしました").arg(damaged), path);
-    return slots;
-}
-
 std::optional<QList<QByteArray>> RecordStore::loadLines(const QString &path, int lineLength)
 {
     int dropped = 0;
@@ -203,6 +184,167 @@ std::optional<QList<QByteArray>> RecordStore::loadLines(const QString &path, int
     if (dropped > 0)
         warn(QStringLiteral("壊れた行 %1 行を読み飛ばしました").arg(dropped), path);
     return lines;
+}
+
+RecordStore::HeldFile &RecordStore::hold(const QString &path, Layout layout, int lineLength)
+{
+    const auto it = m_held.find(path);
+    if (it != m_held.end())
+        return it->second;
+    HeldFile &file = m_held[path];
+    file.layout = layout;
+    file.lineLength = lineLength;
+    try {
+        load(path, file);
+    } catch (...) {
+        m_held.erase(path);
+        throw;
+    }
+    return file;
+}
+
+// Runner slots are addressed by record number, as the readers seek them: a
+// file of exactly 216 records keeps every slot in place and empties a damaged
+// one; any other file is read line by line.
+void RecordStore::load(const QString &path, HeldFile &file)
+{
+    const std::optional<lines::Contents> contents = lines::read(path);
+    file.stamp = contents ? contents->stamp : lines::FileStamp{};
+    file.onDisk = contents ? contents->bytes : QByteArray();
+    file.present = contents.has_value();
+    file.lines.clear();
+    if (!contents)
+        return;
+    const QByteArray &bytes = contents->bytes;
+    const int recordSize = file.lineLength + 2;
+    if (file.layout == Layout::RunnerSlots && bytes.size() == qint64(kRunnerSlots) * recordSize) {
+        int damaged = 0;
+        file.lines.reserve(kRunnerSlots);
+        for (int n = 0; n < kRunnerSlots; ++n) {
+            const QByteArrayView record = QByteArrayView(bytes).sliced(qsizetype(n) * recordSize, recordSize);
+            const QByteArrayView line = record.first(file.lineLength);
+            if (record.endsWith("\r\n") && !line.contains('\r') && !line.contains('\n')) {
+                file.lines.append(line.toByteArray());
+            } else {
+                file.lines.append(QByteArray(file.lineLength, ' '));
+                ++damaged;
+            }
+        }
+        if (damaged > 0)
+            warn(QStringLiteral("壊れた行 %1 行を空き枠にしました").arg(damaged), path);
+        return;
+    }
+    int dropped = 0;
+    file.lines = lines::parse(bytes, file.lineLength, &dropped);
+    if (dropped > 0)
+        warn(QStringLiteral("壊れた行 %1 行を読み飛ばしました").arg(dropped), path);
+}
+
+// Applies one operation's change to a held file and, outside a batch, saves
+// it at once.
+void RecordStore::edit(HeldFile &file, std::function<void(HeldFile &)> change)
+{
+    change(file);
+    file.edits.push_back(std::move(change));
+    if (m_batchDepth > 0) {
+        // A long batch (an import of many days) does not hold every file of
+        // every day: past a limit, what it holds is saved and let go.
+        qint64 held = 0;
+        for (const auto &[heldPath, heldFile] : m_held)
+            held += qint64(heldFile.lines.size()) * (heldFile.lineLength + 2);
+        if (held <= kMaxHeldBytes)
+            return;
+    }
+    saveHeld();
+}
+
+void RecordStore::beginBatch()
+{
+    ++m_batchDepth;
+}
+
+void RecordStore::commitBatch()
+{
+    if (m_batchDepth > 0 && --m_batchDepth > 0)
+        return;
+    saveHeld();
+}
+
+void RecordStore::saveHeld()
+{
+    std::optional<StoreError> first;
+    std::map<QString, HeldFile> held;
+    held.swap(m_held);
+    for (auto &[path, file] : held) {
+        try {
+            // Another writer (the desktop's fetch timers run inside an
+            // import) replaced or extended the file since it was loaded: its
+            // lines come first and this batch's records go over them.
+            if (lines::stampOf(path) != file.stamp) {
+                load(path, file);
+                for (const auto &change : file.edits)
+                    change(file);
+            }
+            if (!file.present)
+                continue;
+            const QByteArray bytes = lines::joined(file.lines);
+            if (file.stamp.exists && bytes == file.onDisk)
+                continue;
+            lines::replace(path, bytes);
+            m_bytesWritten += bytes.size();
+        } catch (const StoreError &e) {
+            if (!first)
+                first = e;
+            else
+                warn(e.message(), path);
+        }
+    }
+    std::map<QString, qint64> unsynced;
+    unsynced.swap(m_unsynced);
+    // Several files share one flush of the file system; when that fails,
+    // each file is synced (or cut back) on its own.
+    if (unsynced.size() > 1 && lines::syncFileSystemOf(m_folder.base()))
+        unsynced.clear();
+    for (const auto &[path, oldSize] : unsynced) {
+        try {
+            lines::syncAppended(path, oldSize);
+        } catch (const StoreError &e) {
+            m_snapshotTimes.erase(path);
+            if (!first)
+                first = e;
+            else
+                warn(e.message(), path);
+        }
+    }
+    if (first)
+        throw *first;
+}
+
+void RecordStore::writeWhole(const QString &path, const QList<QByteArray> &lines)
+{
+    const QByteArray bytes = lines::joined(lines);
+    lines::replace(path, bytes);
+    m_unsynced.erase(path); // the new file is synced whole
+    m_bytesWritten += bytes.size();
+}
+
+StoreBatch::~StoreBatch()
+{
+    if (!m_open)
+        return;
+    try {
+        commit();
+    } catch (const StoreError &) {
+        // The failure is in the store's warnings for the next caller's log.
+    }
+}
+
+void StoreBatch::commit()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_store.commitBatch();
 }
 
 bool RecordStore::storeRace(QByteArrayView record, bool createIfMissing)
@@ -214,17 +356,17 @@ bool RecordStore::storeRace(QByteArrayView record, bool createIfMissing)
     const QString path = m_folder.raceDayFile(dayNameOf(line));
     line = OverwriteAt(line, "000000000", 3);
 
-    std::optional<QList<QByteArray>> lines = loadLines(path, line.size());
-    if (!lines) {
-        if (!createIfMissing)
-            return false;
-        lines.emplace();
-    }
-    replaceOrAppend(*lines, line);
-    lines::sort(*lines);
-    removeBlankFirstLine(*lines);
-    lines::save(path, *lines);
-    return true;
+    HeldFile &file = hold(path, Layout::Lines, line.size());
+    const bool stored = file.present || createIfMissing;
+    edit(file, [line, createIfMissing](HeldFile &f) {
+        if (!f.present && !createIfMissing)
+            return;
+        f.present = true;
+        replaceOrAppend(f.lines, line);
+        lines::sort(f.lines);
+        removeBlankFirstLine(f.lines);
+    });
+    return stored;
 }
 
 bool RecordStore::storeRunner(QByteArrayView record, bool createIfMissing)
@@ -239,19 +381,20 @@ bool RecordStore::storeRunner(QByteArrayView record, bool createIfMissing)
         throw StoreError::refused(QStringLiteral("出走馬の枠がありません（%1レース %2番）").arg(race).arg(horse),
                                   path);
 
-    std::optional<QList<QByteArray>> lines = loadSlots(path, line.size());
-    if (!lines) {
-        if (!createIfMissing)
-            return false;
-        lines.emplace();
-    }
-    // A file cut short (an interrupted write elsewhere) gets its missing slots
-    // back as empty ones, so every slot keeps its line number.
-    while (lines->size() < kRunnerSlots)
-        lines->append(QByteArray(line.size(), ' '));
-    (*lines)[(race - 1) * kRunnersPerRace + (horse - 1)] = line;
-    lines::save(path, *lines);
-    return true;
+    HeldFile &file = hold(path, Layout::RunnerSlots, line.size());
+    const bool stored = file.present || createIfMissing;
+    const int slot = (race - 1) * kRunnersPerRace + (horse - 1);
+    edit(file, [line, createIfMissing, slot](HeldFile &f) {
+        if (!f.present && !createIfMissing)
+            return;
+        f.present = true;
+        // A file cut short (an interrupted write elsewhere) gets its missing
+        // slots back as empty ones, so every slot keeps its line number.
+        while (f.lines.size() < kRunnerSlots)
+            f.lines.append(QByteArray(line.size(), ' '));
+        f.lines[slot] = line;
+    });
+    return stored;
 }
 
 bool RecordStore::storePayout(QByteArrayView record)
@@ -260,10 +403,12 @@ bool RecordStore::storePayout(QByteArrayView record)
     if (raceNumberOf(line) < 1)
         return false;
     const QString path = m_folder.payoutFile(dayNameOf(line));
-    QList<QByteArray> lines = loadLines(path, line.size()).value_or(QList<QByteArray>());
-    replaceOrAppend(lines, line);
-    lines::sort(lines);
-    lines::save(path, lines);
+    HeldFile &file = hold(path, Layout::Lines, line.size());
+    edit(file, [line](HeldFile &f) {
+        f.present = true;
+        replaceOrAppend(f.lines, line);
+        lines::sort(f.lines);
+    });
     return true;
 }
 
@@ -309,8 +454,19 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     const QByteArrayView hhmm = field(line, odds::kAnnouncedTime);
     result.minutesToPost = MinutesBetween(in.postTime, hhmm);
 
-    if (!QFile::exists(result.file)) {
-        lines::save(result.file, {line});
+    const QString &path = result.file;
+    const lines::FileStamp now = lines::stampOf(path);
+    // The times are those of the file as it stands: a store kept them since
+    // it last wrote the file, unless the file's size has moved since.
+    const auto known = m_snapshotTimes.find(path);
+    std::optional<SnapshotTimes> times;
+    if (known != m_snapshotTimes.end() && now.exists && known->second.size == now.size)
+        times = known->second;
+    m_snapshotTimes.erase(path);
+
+    if (!now.exists) {
+        writeWhole(path, {line});
+        m_snapshotTimes[path] = {qint64(line.size()) + 2, {hhmm.toByteArray()}, line.first(kSnapshotHeader)};
         result.outcome = SnapshotOutcome::Created;
         return result;
     }
@@ -318,44 +474,61 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     // headers; a file with a torn or damaged part is loaded whole (its damaged
     // lines dropped) and rewritten whole below.
     std::optional<QList<QByteArray>> all;
-    std::optional<QList<QByteArray>> times = storedTimes(result.file, kind);
+    if (!times)
+        times = storedTimes(path, kind);
     if (!times) {
-        all = loadLines(result.file, line.size());
+        all = loadLines(path, line.size());
         times.emplace();
         for (const QByteArray &stored : std::as_const(*all))
-            times->append(field(stored, odds::kAnnouncedTime).toByteArray());
+            times->hhmm.append(field(stored, odds::kAnnouncedTime).toByteArray());
     }
-    if (times->isEmpty()) {
-        lines::save(result.file, {line});
+    if (times->hhmm.isEmpty()) {
+        writeWhole(path, {line});
+        m_snapshotTimes[path] = {qint64(line.size()) + 2, {hhmm.toByteArray()}, line.first(kSnapshotHeader)};
         result.outcome = SnapshotOutcome::Created;
         return result;
     }
 
     // Every stored minute counts, not only the newest: a collector restarted
     // with an earlier clock, or an announcement rewound, stores nothing twice.
-    result.minutesSinceLast = minutesOf(hhmm) - minutesOf(times->last());
-    if (times->contains(hhmm.toByteArray())) {
-        result.outcome = SnapshotOutcome::SkippedSameMinute;
-        return result;
-    }
-    if (result.minutesSinceLast < in.spacingS && result.minutesToPost >= in.prePostT) {
-        result.outcome = SnapshotOutcome::SkippedTooSoon;
+    result.minutesSinceLast = minutesOf(hhmm) - minutesOf(times->hhmm.last());
+    const bool skipped = times->hhmm.contains(hhmm.toByteArray())
+                         || (result.minutesSinceLast < in.spacingS && result.minutesToPost >= in.prePostT);
+    if (skipped) {
+        result.outcome = times->hhmm.contains(hhmm.toByteArray()) ? SnapshotOutcome::SkippedSameMinute
+                                                                   : SnapshotOutcome::SkippedTooSoon;
+        if (!all)
+            m_snapshotTimes[path] = *times;
         return result;
     }
 
     // Adding a line that sorts last to a sorted file is the same as adding and
-    // sorting, at the cost of one line instead of the whole file.
-    std::optional<QByteArray> last;
-    if (!all)
-        last = lines::lastRecordLine(result.file, line.size() + 2);
-    if (last && !lines::less(line, *last)) {
-        lines::append(result.file, line);
+    // sorting, at the cost of one line instead of the whole file. The header
+    // decides the order: two lines with the same header have the same minute,
+    // and that minute is never stored twice.
+    const QByteArrayView header = QByteArrayView(line).first(kSnapshotHeader);
+    if (!all && !lines::less(header, times->lastHeader)) {
+        // In a batch the data sync waits for the commit, so that the
+        // snapshots of one race share it.
+        if (m_batchDepth > 0)
+            m_unsynced.emplace(path, lines::appendUnsynced(path, line));
+        else
+            lines::append(path, line);
+        m_bytesWritten += line.size() + 2;
+        times->size += line.size() + 2;
+        times->hhmm.append(hhmm.toByteArray());
+        times->lastHeader = header.toByteArray();
+        m_snapshotTimes[path] = *times;
     } else {
         if (!all)
-            all = loadLines(result.file, line.size());
+            all = loadLines(path, line.size());
         all->append(line);
         lines::sort(*all);
-        lines::save(result.file, *all);
+        writeWhole(path, *all);
+        SnapshotTimes written{qint64(all->size()) * (line.size() + 2), {}, all->last().first(kSnapshotHeader)};
+        for (const QByteArray &stored : std::as_const(*all))
+            written.hhmm.append(field(stored, odds::kAnnouncedTime).toByteArray());
+        m_snapshotTimes[path] = written;
     }
     result.outcome = SnapshotOutcome::Stored;
     return result;
@@ -367,57 +540,82 @@ void RecordStore::storeChange(QByteArrayView record)
     checkTime(line, tc::kAnnounced, false, kAnnouncedText);
     checkTime(line, tc::kNewPostTime, true, kPostTimeText);
     const QString path = m_folder.changeFile(dayNameOf(line));
-    QList<QByteArray> lines = loadLines(path, line.size()).value_or(QList<QByteArray>());
-
-    const QByteArrayView key = field(line, rec::kRaceKey);
-    auto same = std::find_if(lines.begin(), lines.end(),
-                             [&](const QByteArray &l) { return field(l, rec::kRaceKey) == key; });
-    if (same != lines.end()) {
-        *same = line;
-    } else {
-        auto after = std::find_if(lines.begin(), lines.end(),
-                                  [&](const QByteArray &l) { return lines::less(line, l); });
-        lines.insert(after, line);
-    }
-    removeBlankFirstLine(lines);
-    lines::save(path, lines);
+    HeldFile &file = hold(path, Layout::Lines, line.size());
+    edit(file, [line](HeldFile &f) {
+        f.present = true;
+        QList<QByteArray> &lines = f.lines;
+        const QByteArrayView key = field(line, rec::kRaceKey);
+        auto same = std::find_if(lines.begin(), lines.end(),
+                                 [&](const QByteArray &l) { return field(l, rec::kRaceKey) == key; });
+        if (same != lines.end()) {
+            *same = line;
+        } else {
+            auto after = std::find_if(lines.begin(), lines.end(),
+                                      [&](const QByteArray &l) { return lines::less(line, l); });
+            lines.insert(after, line);
+        }
+        removeBlankFirstLine(lines);
+    });
 }
 
 std::vector<PostTimeChange> RecordStore::applyChanges(const QString &dayName)
 {
+    // The notices are read from the change file as stored: what a batch holds
+    // is saved first.
+    if (!m_held.empty())
+        saveHeld();
     const QByteArray threshold = changeThreshold(m_folder.thresholdFile(dayName));
     const std::optional<RecordFile> notices =
         RecordFile::open(m_folder.changeFile(dayName), recordSizeOf("TC"));
     if (!notices)
         return {};
     const QString raceDayPath = m_folder.raceDayFile(dayName);
-    std::optional<QList<QByteArray>> raceLines = loadLines(raceDayPath, recordSizeOf("RA") - 2);
-    if (!raceLines)
+    HeldFile &raceDay = hold(raceDayPath, Layout::Lines, recordSizeOf("RA") - 2);
+    if (!raceDay.present) {
+        m_held.erase(raceDayPath);
         return {};
+    }
 
-    std::vector<PostTimeChange> changes;
+    struct Applied
+    {
+        QByteArray venue;
+        QByteArray race;
+        QByteArray postTime;
+    };
+    std::vector<Applied> applied;
     const int count = std::min(notices->count(), kMaxChangeNotices);
     for (int n = 0; n < count; ++n) {
         const QByteArray notice = notices->record(n);
         if (!(field(notice, tc::kAnnounced) > QByteArrayView(threshold)))
             continue;
-        const QByteArrayView venue = field(notice, rec::kVenue);
-        const QByteArrayView race = field(notice, rec::kRaceNumber);
         const QByteArray postTime = field(notice, tc::kNewPostTime).toByteArray();
         if (!isBlank(postTime) && !isClockTime(postTime)) {
             warn(QStringLiteral("発走時刻が不正な変更情報を適用しません（「%1」）").arg(kindText(postTime)),
                  notices->path());
             continue;
         }
-        for (int i = 0; i < raceLines->size(); ++i) {
-            QByteArray &line = (*raceLines)[i];
-            if (field(line, rec::kVenue) == venue && field(line, rec::kRaceNumber) == race) {
-                line = OverwriteAt(line, postTime, kPostTimePosition);
-                changes.push_back({i, postTime, field(line, rec::kRaceKey).toByteArray()});
-            }
+        applied.push_back({field(notice, rec::kVenue).toByteArray(), field(notice, rec::kRaceNumber).toByteArray(),
+                           postTime});
+    }
+
+    std::vector<PostTimeChange> changes;
+    for (const Applied &notice : applied) {
+        for (int i = 0; i < raceDay.lines.size(); ++i) {
+            const QByteArray &line = raceDay.lines[i];
+            if (field(line, rec::kVenue) == QByteArrayView(notice.venue)
+                && field(line, rec::kRaceNumber) == QByteArrayView(notice.race))
+                changes.push_back({i, notice.postTime, field(line, rec::kRaceKey).toByteArray()});
         }
     }
-    lines::save(raceDayPath, *raceLines);
+    edit(raceDay, [applied = std::move(applied)](HeldFile &f) {
+        for (const Applied &notice : applied) {
+            for (QByteArray &line : f.lines) {
+                if (field(line, rec::kVenue) == QByteArrayView(notice.venue)
+                    && field(line, rec::kRaceNumber) == QByteArrayView(notice.race))
+                    line = OverwriteAt(line, notice.postTime, kPostTimePosition);
+            }
+        }
+    });
     return changes;
 }
 

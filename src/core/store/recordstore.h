@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/datafolder.h"
+#include "store/linefile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -9,8 +10,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
-
 #include <vector>
 
 namespace quorvex {
@@ -72,6 +73,16 @@ struct PostTimeChange
 // atomically (temporary file, sync, rename) or, for a snapshot that becomes the
 // newest line, appended to, so stored data is never lost or half written.
 //
+// The race-day, runner, payout and change files are edited in memory: an
+// operation loads the file once, changes its lines and saves it when the
+// operation ends, and only when its bytes changed (a record equal to what is
+// stored writes nothing). Between beginBatch() and commitBatch() (a
+// StoreBatch) the files stay in memory across operations: a whole import or
+// fetch loads each file once and saves it once, with the same bytes as one
+// operation after the other would have written. A file that another writer
+// changed meanwhile is loaded again at the save and the batch's records are
+// applied to it afresh, in their order, so neither side's records are lost.
+//
 // A stored file with damaged lines (of the wrong length) is read without them,
 // so they never spread into the next write; each such file is reported once
 // through takeWarnings(), for the caller's log.
@@ -130,18 +141,83 @@ public:
     // change file or the race-day file is missing.
     std::vector<PostTimeChange> applyChanges(const QString &dayName);
 
+    // Keeps the files of the operations that follow in memory until the
+    // matching commitBatch(); batches nest, and the outermost commit saves.
+    void beginBatch();
+    // Ends a batch; the outermost one saves every changed file (each
+    // atomically) and syncs the snapshot lines appended in the batch. Every
+    // file is tried; StoreError for the first that could not be saved or
+    // synced (the others are in takeWarnings()). The files not saved keep
+    // their old content; a snapshot file whose sync failed is cut back to
+    // what it held before the batch.
+    void commitBatch();
+    // Bytes the store has handed to the file system since it was made
+    // (whole files saved and lines appended), for measurements.
+    qint64 bytesWritten() const { return m_bytesWritten; }
+
     // What the store read past since the last call (damaged lines, change
     // notices it could not apply), one text per file and cause, each once.
     QStringList takeWarnings();
 
 private:
+    enum class Layout { Lines, RunnerSlots };
+    // A record file held in memory by the operations on it.
+    struct HeldFile
+    {
+        Layout layout = Layout::Lines;
+        int lineLength = 0;
+        lines::FileStamp stamp;
+        QByteArray onDisk;       // the bytes loaded; an equal save is skipped
+        bool present = false;    // loaded, or started by an operation
+        QList<QByteArray> lines;
+        // The edits made to it, in order, to apply again over another
+        // writer's newer file.
+        std::vector<std::function<void(HeldFile &)>> edits;
+    };
+    // The announcement times of a snapshot file as stored, kept while the
+    // file keeps the size they were read at.
+    struct SnapshotTimes
+    {
+        qint64 size = 0;
+        QList<QByteArray> hhmm;   // in file order
+        QByteArray lastHeader;    // leading bytes of the last line, up to the announcement time
+    };
+
     std::optional<QList<QByteArray>> loadLines(const QString &path, int lineLength);
-    std::optional<QList<QByteArray>> loadSlots(const QString &path, int lineLength);
+    static std::optional<SnapshotTimes> storedTimes(const QString &path, QByteArrayView kind);
+    HeldFile &hold(const QString &path, Layout layout, int lineLength);
+    void load(const QString &path, HeldFile &file);
+    void edit(HeldFile &file, std::function<void(HeldFile &)> change);
+    void saveHeld();
+    void writeWhole(const QString &path, const QList<QByteArray> &lines);
     void warn(const QString &text, const QString &file);
 
     DataFolder m_folder;
     QStringList m_warnings;
     QSet<QString> m_warned;
+    int m_batchDepth = 0;
+    std::map<QString, HeldFile> m_held;
+    std::map<QString, SnapshotTimes> m_snapshotTimes;
+    // Snapshot files appended to in a batch and not yet synced: the size
+    // before the first such append.
+    std::map<QString, qint64> m_unsynced;
+    qint64 m_bytesWritten = 0;
+};
+
+// One batch of store operations: commit() saves; a batch left without a commit
+// (an exception) saves in the destructor and puts any failure into the store's
+// warnings.
+class StoreBatch final
+{
+public:
+    explicit StoreBatch(RecordStore &store) : m_store(store) { m_store.beginBatch(); }
+    ~StoreBatch();
+    Q_DISABLE_COPY_MOVE(StoreBatch)
+    void commit();
+
+private:
+    RecordStore &m_store;
+    bool m_open = true;
 };
 
 } // namespace quorvex

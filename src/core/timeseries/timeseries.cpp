@@ -3,6 +3,7 @@
 #include "raceview/oddsmodel.h"
 #include "raceview/oddsrecords.h"
 #include "raceview/raceview.h"
+#include "raceview/ranklist.h"
 #include "shell/settingskeys.h"
 #include "shell/tinigt.h"
 #include "store/datafolder.h"
@@ -11,6 +12,7 @@
 #include "vocabulary/codetables.h"
 #include "vocabulary/cp932.h"
 #include "vocabulary/record.h"
+#include "vocabulary/recordlayout.h"
 #include "vocabulary/texthelpers.h"
 
 #include <QFileInfo>
@@ -117,8 +119,8 @@ QString tenthsText(int value, int width)
 
 QString hhColonMm(QByteArrayView record)
 {
-    return QString::fromLatin1(field(record, 32, 2)) + QLatin1Char(':')
-           + QString::fromLatin1(field(record, 34, 2));
+    return QString::fromLatin1(field(record, odds::kAnnouncedHour)) + QLatin1Char(':')
+           + QString::fromLatin1(field(record, odds::kAnnouncedMinute));
 }
 
 // The integer a cell's text reads as (blanks around it allowed); 0 for
@@ -356,10 +358,9 @@ void aggregatedRow(TypeBuilder &b, QByteArrayView record, BetType type, int unit
     if (!(total > 0))
         return;
 
-    // Ranking keys: implied odds, then (horses) the latest win rank, then the
-    // number; fixed widths, so byte order is the numeric order.
-    std::vector<std::pair<std::string, int>> keys;
-    keys.reserve(size_t(units));
+    // Ranked by implied odds ("%10.2f"), then (horses) the latest win rank
+    // ("%2d"), then the number.
+    RankList keys;
     for (int u = 1; u <= units; ++u) {
         if (!(score[size_t(u)] > 0))
             continue;
@@ -367,20 +368,14 @@ void aggregatedRow(TypeBuilder &b, QByteArrayView record, BetType type, int unit
         const double implied = rate / share;
         b.setOdds(u, implied);
         b.setShare(u, share);
-        char key[48];
         if (brackets)
-            std::snprintf(key, sizeof key, "%10.2f%2d", implied, u);
+            keys.add({{implied, 10, 2}}, u);
         else
-            std::snprintf(key, sizeof key, "%10.2f%2d%2d", implied,
-                          in.latestWinRank[size_t(u - 1)], u);
-        keys.emplace_back(key, u);
+            keys.add({{implied, 10, 2}, {double(in.latestWinRank[size_t(u - 1)]), 2, 0}}, u);
     }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end(),
-                           [](const auto &a, const auto &b) { return a.first == b.first; }),
-               keys.end());
-    for (size_t p = 0; p < keys.size(); ++p)
-        b.setRank(keys[p].second, int(p) + 1, units);
+    keys.finish();
+    for (int p = 0; p < keys.size(); ++p)
+        b.setRank(keys.idAt(p), p + 1, units);
 }
 
 bool hasCombinationGrid(BetType type)
@@ -461,23 +456,24 @@ private:
 
 QString timeSeriesCaption(const QByteArray &race)
 {
-    const QByteArray bytes = toCp932(u"\u3000") + field(race, 12, 4).toByteArray() + toCp932(u"年")
-                             + field(race, 16, 2).toByteArray() + toCp932(u"月")
-                             + field(race, 18, 2).toByteArray() + toCp932(u"日")
-                             + venueName(field(race, 20, 2)) + field(race, 22, 2).toByteArray()
-                             + toCp932(u"回") + field(race, 24, 2).toByteArray() + toCp932(u"日")
-                             + field(race, 26, 2).toByteArray() + "R  "
-                             + NumberText(field(race, 882, 2)) + toCp932(u"頭\u3000")
-                             + field(race, 874, 2).toByteArray() + "."
-                             + field(race, 876, 2).toByteArray() + toCp932(u"発走 ");
+    const QByteArray bytes = toCp932(u"\u3000") + field(race, rec::kYear).toByteArray() + toCp932(u"年")
+                             + field(race, rec::kMonth).toByteArray() + toCp932(u"月")
+                             + field(race, rec::kDay).toByteArray() + toCp932(u"日")
+                             + venueName(field(race, rec::kVenue)) + field(race, rec::kMeeting).toByteArray()
+                             + toCp932(u"回") + field(race, rec::kMeetingDay).toByteArray() + toCp932(u"日")
+                             + field(race, rec::kRaceNumber).toByteArray() + "R  "
+                             + NumberText(field(race, ra::kRegistered)) + toCp932(u"頭\u3000")
+                             + field(race, ra::kPostHour).toByteArray() + "."
+                             + field(race, ra::kPostMinute).toByteArray() + toCp932(u"発走 ");
     return fromCp932(bytes);
 }
 
-TimeSeriesInput timeSeriesInput(const RaceView &view, int race)
+TimeSeriesInput timeSeriesInput(RaceView &view, int race)
 {
     TimeSeriesInput in;
     if (race < 0 || race >= kRaceSlots)
         return in;
+    view.refreshLatest(race);
     const RaceSlot &slot = view.slot(race);
     in.race = slot.race;
     in.dayKey = view.dayKey();
@@ -486,7 +482,7 @@ TimeSeriesInput timeSeriesInput(const RaceView &view, int race)
     const DataFolder folder(view.baseFolder());
     for (int k = 0; k < kOddsKindCount; ++k) {
         try {
-            in.files[size_t(k)] = folder.oddsFile(field(slot.race, 12, 8), field(slot.race, 20, 8),
+            in.files[size_t(k)] = folder.oddsFile(field(slot.race, rec::kDate), field(slot.race, rec::kRaceOfDay),
                                                   oddsKindName(k));
         } catch (const StoreError &) {
             // A race key that cannot name a file: the race has no odds files.
@@ -507,8 +503,8 @@ TimeSeriesResult TimeSeries::compute(const TimeSeriesInput &in, const TimeSeries
     };
 
     TimeSeriesResult out;
-    const QByteArrayView venue = field(in.race, 20, 2);
-    out.runners = std::clamp(fieldInt(in.race, 882, 2), 0, kMaxHorses);
+    const QByteArrayView venue = field(in.race, rec::kVenue);
+    out.runners = std::clamp(fieldInt(in.race, ra::kRegistered), 0, kMaxHorses);
     out.brackets = std::min(kMaxBrackets, out.runners);
     out.caption = timeSeriesCaption(in.race);
     const QString &trifectaFile = in.files[size_t(oddsKindSlot(BetType::Trifecta))];

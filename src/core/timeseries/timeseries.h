@@ -85,8 +85,9 @@ struct TimeSeriesHooks {
 };
 
 // The inputs of race list item `race` of a loaded race view, with the
-// ignore-trifecta setting read from its base folder now.
-TimeSeriesInput timeSeriesInput(const RaceView &view, int race);
+// ignore-trifecta setting read from its base folder now. A latest side that
+// fetches have left stale is reloaded first (OddsLoadError when it cannot be).
+TimeSeriesInput timeSeriesInput(RaceView &view, int race);
 
 // The computation with its busy flag: the automatic odds fetch does nothing
 // while busy() is true. The flag is raised for the whole of compute() and

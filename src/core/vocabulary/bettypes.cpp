@@ -1,6 +1,7 @@
 #include "bettypes.h"
 
 #include "record.h"
+#include "recordlayout.h"
 
 #include <vector>
 
@@ -216,7 +217,9 @@ int CombinationIndex(BetType type, int first, int second, int third)
 
 Combination parseCombinationLabel(const QByteArray &label)
 {
-    return {toInt(field(label, 1, 2)), toInt(field(label, 4, 2)), toInt(field(label, 7, 2))};
+    // "nn-nn-nn": the number of each place, two characters apart by a dash.
+    constexpr RecordField kFirst{1, 2}, kSecond{4, 2}, kThird{7, 2};
+    return {toInt(field(label, kFirst)), toInt(field(label, kSecond)), toInt(field(label, kThird))};
 }
 
 int BracketOfHorse(int runners, int horse)

@@ -20,6 +20,9 @@ struct RecordField {
 inline QByteArrayView field(QByteArrayView record, RecordField f) { return field(record, f.position, f.width); }
 inline int fieldInt(QByteArrayView record, RecordField f) { return fieldInt(record, f.position, f.width); }
 
+// Item `k` (0-based) of a run of equal fields that starts with `first`.
+constexpr RecordField repeatedField(RecordField first, int k) { return {first.position + k * first.width, first.width}; }
+
 // --- sizes -----------------------------------------------------------------
 inline constexpr int kRaceRecordSize = 1272;    // RA
 inline constexpr int kRunnerRecordSize = 555;   // SE
@@ -67,9 +70,17 @@ inline constexpr RecordField kGrade{615, 1};
 inline constexpr RecordField kRaceType{617, 2};
 inline constexpr RecordField kRestriction{619, 3};
 inline constexpr RecordField kWeightRule{622, 1};
+// Race conditions of the four age groups: 2, 3, 4, and 5 years and older.
+inline constexpr RecordField kAgeConditions[] = {{623, 3}, {626, 3}, {629, 3}, {632, 3}};
 inline constexpr RecordField kConditionName{638, 60};
 inline constexpr RecordField kDistance{698, 4};
 inline constexpr RecordField kTrack{706, 2};
+// The first of the seven main prizes and of the five added prizes, 8 digits
+// each, in hundreds of yen (repeatedField).
+inline constexpr RecordField kMainPrize{714, 8};
+inline constexpr int kMainPrizeCount = 7;
+inline constexpr RecordField kAddedPrize{810, 8};
+inline constexpr int kAddedPrizeCount = 5;
 inline constexpr RecordField kPostTime{874, 4};      // hhmm
 inline constexpr RecordField kPostHour{874, 2};
 inline constexpr RecordField kPostMinute{876, 2};
@@ -113,6 +124,13 @@ inline constexpr RecordField kAnnounced{28, 8};      // MMDDhhmm
 inline constexpr RecordField kNewPostTime{36, 4};
 inline constexpr RecordField kOldPostTime{40, 4};
 } // namespace tc
+
+// --- inside a race time (se::kRaceTime: M SS t) ------------------------------
+namespace racetime {
+inline constexpr RecordField kMinutes{1, 1};
+inline constexpr RecordField kSeconds{2, 2};
+inline constexpr RecordField kTenths{4, 1};
+} // namespace racetime
 
 // A time of day written as hhmm (or hhmmss).
 namespace timetext {

@@ -78,7 +78,8 @@ QByteArray RaceTimeText(QByteArrayView s)
     if (s.size() == 4 && s[0] != '0' && s[0] != ' ')
         return s.sliced(0, 1).toByteArray() + '.' + s.sliced(1, 2).toByteArray() + '.' + s[3];
     if (s != "0000")
-        return QByteArrayLiteral("  ") + field(s, 2, 2).toByteArray() + '.' + field(s, 4, 1).toByteArray();
+        return QByteArrayLiteral("  ") + field(s, racetime::kSeconds).toByteArray() + '.'
+               + field(s, racetime::kTenths).toByteArray();
     return QByteArray(6, ' ');
 }
 

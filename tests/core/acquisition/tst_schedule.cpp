@@ -21,6 +21,8 @@ QByteArray race(const char *key16, const char *postTime)
 
 } // namespace
 
+Q_DECLARE_METATYPE(FetchEvent)
+
 class TestSchedule final : public QObject
 {
     Q_OBJECT
@@ -36,6 +38,10 @@ private Q_SLOTS:
     void countdown_data();
     void countdown();
     void oddsCheck();
+    void collectEnd_data();
+    void collectEnd();
+    void fetchLogLine_data();
+    void fetchLogLine();
 };
 
 void TestSchedule::schedule_data()
@@ -206,6 +212,63 @@ void TestSchedule::oddsCheck()
     QCOMPARE(oddsCheckMessage(OddsCheck::NotToday), QStringLiteral("本日のﾃﾞｰﾀを読み込んでください。"));
     QVERIFY(isRaceDayToday("20150605", at("20150605235959")));
     QVERIFY(!isRaceDayToday("20150605", at("20150606000000")));
+}
+
+void TestSchedule::collectEnd_data()
+{
+    QTest::addColumn<QList<QByteArray>>("races");
+    QTest::addColumn<QDateTime>("end");
+    QTest::newRow("last post plus 15") << QList<QByteArray>{race("2015060544070301", "1540"),
+                                                            race("2015060544070302", "1610"),
+                                                            race("2015060544070303", "1425")}
+                                       << at("20150605162500");
+    QTest::newRow("a night race runs past midnight")
+        << QList<QByteArray>{race("2015060544070301", "2350")} << at("20150606000500");
+    QTest::newRow("0000, blank and invalid posts do not count")
+        << QList<QByteArray>{race("2015060544070301", "1200"), race("2015060544070302", "0000"),
+                             race("2015060544070303", "    "), race("2015060544070304", "2561")}
+        << at("20150605121500");
+    QTest::newRow("no race with a post time") << QList<QByteArray>{race("2015060544070301", "    ")} << QDateTime();
+    QTest::newRow("no race") << QList<QByteArray>{} << QDateTime();
+}
+
+void TestSchedule::collectEnd()
+{
+    QFETCH(QList<QByteArray>, races);
+    QFETCH(QDateTime, end);
+    QCOMPARE(quorvex::collectEnd(races), end);
+}
+
+void TestSchedule::fetchLogLine_data()
+{
+    QTest::addColumn<FetchEvent>("event");
+    QTest::addColumn<QString>("line");
+    FetchEvent odds;
+    odds.key = "2015060544070311";
+    odds.read = 7;
+    odds.stored = 2;
+    odds.storedKinds = {QStringLiteral("O1"), QStringLiteral("O2")};
+    QTest::newRow("stored") << odds << QStringLiteral("10:15:30\todds\t2015060544070311\tstored 2 O1,O2 (read 7)");
+    FetchEvent failed = odds;
+    failed.kind = FetchEvent::Kind::Results;
+    failed.key = "20150605";
+    failed.error = QStringLiteral("大井11R:ﾚｰｽ情報データ取得エラー");
+    QTest::newRow("error") << failed
+                           << QStringLiteral("10:15:30\tresults\t20150605\tエラー: 大井11R:ﾚｰｽ情報データ取得エラー (read 7)");
+    FetchEvent changes;
+    changes.kind = FetchEvent::Kind::Changes;
+    changes.key = "20150605";
+    changes.read = 4;
+    changes.postTimesChanged = 2;
+    QTest::newRow("nothing new") << changes
+                                 << QStringLiteral("10:15:30\tchanges\t20150605\tnothing new (read 4) post times 2");
+}
+
+void TestSchedule::fetchLogLine()
+{
+    QFETCH(FetchEvent, event);
+    QFETCH(QString, line);
+    QCOMPARE(quorvex::fetchLogLine(at("20150605101530"), event), line);
 }
 
 QTEST_GUILESS_MAIN(TestSchedule)

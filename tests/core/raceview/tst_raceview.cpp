@@ -2,6 +2,7 @@
 #include "shell/clock.h"
 #include "shell/tinigt.h"
 #include "support/fixtureday.h"
+#include "timeseries/timeseries.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -63,6 +64,78 @@ private Q_SLOTS:
         QDir().mkpath(m_dir.path());
         m_day = std::make_unique<FixtureDay>(m_dir.path(), "20150605");
         m_clock.set(at(2015, 6, 5, 12, 0));
+    }
+
+    // A fetch of every race computes only the race shown; the others are
+    // computed when shown, and every race then shows what a full load gives.
+    void fetchReloadsOnlyTheShownRace()
+    {
+        QList<QByteArray> races, runners;
+        for (int race = 1; race <= 3; ++race)
+            m_day->addRace(races, runners, "44", race, QByteArray::number(1500 + race * 30).constData(), 3);
+        m_day->writeRaceDay(races);
+        m_day->writeRunners("44", runners);
+        // Win and lower place odds of horses 1-3 in tenths, one snapshot per time.
+        const auto o1 = [this](int race, const char *hhmm, const QList<const char *> &odds) {
+            RecordBuilder b = m_day->odds("O1", "44", race, hhmm);
+            for (int e = 0; e < 3; ++e)
+                b.at(46 + 8 * e, odds[e]).at(270 + 12 * e, odds[e]);
+            return b.build();
+        };
+        const auto o2 = [this](int race, const char *hhmm, const char *quinella12) {
+            return m_day->odds("O2", "44", race, hhmm).at(45, quinella12).at(58, "000150").build();
+        };
+        for (int race = 1; race <= 3; ++race) {
+            m_day->writeOdds("44", race, "O1", {o1(race, "0930", {"0035", "0052", "0120"})});
+            m_day->writeOdds("44", race, "O2", {o2(race, "0930", "000080")});
+        }
+        RaceView view(m_dir.path(), m_clock);
+        QVERIFY(!view.LoadDay(m_day->dayName()));
+        const OddsSide unshown = view.slot(1).latest;
+
+        // The fetch stores a new snapshot of every race and reloads them.
+        for (int race = 1; race <= 3; ++race) {
+            m_day->writeOdds("44", race, "O1",
+                             {o1(race, "0930", {"0035", "0052", "0120"}), o1(race, "1000", {"0090", "0021", "0044"})});
+            m_day->writeOdds("44", race, "O2", {o2(race, "0930", "000080"), o2(race, "1000", "000210")});
+        }
+        QSignalSpy reloaded(&view, &RaceView::latestReloaded);
+        for (int i = 0; i < 3; ++i)
+            view.reloadLatest(i);
+        QCOMPARE(reloaded.count(), 1);
+        QCOMPARE(reloaded.first().first().toInt(), 0);
+        QVERIFY(!view.isLatestStale(0));
+        QVERIFY(view.isLatestStale(1) && view.isLatestStale(2));
+        QCOMPARE(view.slot(1).latest, unshown);
+        QVERIFY(!view.refreshShownRace());
+
+        const auto sameAsFullLoad = [&](int race) {
+            RaceView fresh(m_dir.path(), m_clock);
+            QVERIFY(!fresh.LoadDay(m_day->dayName()));
+            QVERIFY(!fresh.SelectRace(race));
+            QCOMPARE(view.currentRace(), race);
+            QCOMPARE(view.slot(race).latestOdds, fresh.slot(race).latestOdds);
+            QCOMPARE(view.slot(race).latest, fresh.slot(race).latest);
+            QCOMPARE(view.slot(race).selected, fresh.slot(race).selected);
+            QCOMPARE(view.slot(race).extremes, fresh.slot(race).extremes);
+            QCOMPARE(view.snapshotList(), fresh.snapshotList());
+            QCOMPARE(view.latestItem(), fresh.latestItem());
+            QCOMPARE(view.latestTime(), QStringLiteral("10:00"));
+            QCOMPARE(view.latestTime(), fresh.latestTime());
+            QCOMPARE(view.selectedItem(), fresh.selectedItem());
+        };
+        sameAsFullLoad(0);
+        QVERIFY(!view.SelectRace(1));
+        QVERIFY(!view.isLatestStale(1));
+        sameAsFullLoad(1);
+
+        // The time-series window reads the latest win ranks of any race.
+        QVERIFY(view.isLatestStale(2));
+        const TimeSeriesInput in = timeSeriesInput(view, 2);
+        QVERIFY(!view.isLatestStale(2));
+        QCOMPARE(in.latestWinRank[0], 3);
+        QCOMPARE(in.latestWinRank[1], 1);
+        QCOMPARE(in.latestWinRank[2], 2);
     }
 
     void dayListIsNewestFirst()

@@ -8,10 +8,12 @@
 #include "vocabulary/record.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
+#include <map>
 
 using namespace quorvex;
 using namespace quorvex::testing;
@@ -105,6 +107,11 @@ private Q_SLOTS:
     void damagedLinesDoNotSpread();
     void damagedRunnerSlotStaysInPlace();
     void noMinuteStoredTwice();
+    void batchWritesWhatSingleOperationsWrite();
+    void equalRecordWritesNothing();
+    void batchKeepsAnotherWritersRecords();
+    void batchSaveFailureKeepsOldFiles();
+    void snapshotTimesFollowTheFile();
 };
 
 void TestRecordStore::raceDayFileSequence()
@@ -720,6 +727,216 @@ void TestRecordStore::noMinuteStoredTwice()
     QCOMPARE(store.storeOddsSnapshot(odds("O1", "0951").build(), in).outcome, SnapshotOutcome::Stored);
     QCOMPARE(storedMinutes(base.folder().oddsFile("20150605", "44070311", "O1")),
              (QByteArrayList{"0950", "0951", "0952", "0955"}));
+}
+
+namespace {
+
+// Every file below a folder, by relative path, with its bytes.
+std::map<QString, QByteArray> folderBytes(const QString &root)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(root).relativeFilePath(path)] = fileBytes(path);
+    }
+    return files;
+}
+
+// A stored day to start from: a race-day file with a blank first line and a
+// damaged line, a runner file with a damaged slot, a change file.
+void writeStartingDay(const DataFolder &folder)
+{
+    writeBytes(folder.raceDayFile(kDay),
+               "\r\n" + joined({stamped(race("2015060544070302", "1130"))}) + QByteArray(40, 'x') + "\r\n"
+                   + joined({stamped(race("2015060544070305", "1300"))}));
+    QList<QByteArray> slots(216, QByteArray(553, ' '));
+    slots[18] = RecordBuilder::runner().raceKey("2015060544070302").number(29, 2, 1).line();
+    QByteArray runners = joined(slots);
+    runners[555 * 3 + 10] = '\n';
+    writeBytes(folder.runnerFile(kDay, "44"), runners);
+    writeBytes(folder.changeFile(kDay), joined({notice("2015060544070305", "06050900", "1310").line()}));
+}
+
+// The records of an import and of a day's results and changes, mixed, with
+// repeats, replacements, a refused record and a day without files.
+QList<StoreCall> mixedDay()
+{
+    const auto runner = [](const char *key, int horse, const char *name) {
+        return RecordBuilder::runner().raceKey(key).number(29, 2, horse).text(41, QString::fromUtf8(name)).build();
+    };
+    const auto payout = [](const char *key, const char *amount) {
+        return RecordBuilder::payout().raceKey(key).at(100, amount).build();
+    };
+    return {
+        [](RecordStore &s) { s.storeRace(race("2015060544070301", "1100").build(), true); },
+        [=](RecordStore &s) { s.storeRunner(runner("2015060544070301", 1, "ウマ"), true); },
+        [](RecordStore &s) { s.storeRace(race("2015060530070301", "1000").build(), true); },
+        [=](RecordStore &s) { s.storeRunner(runner("2015060530070301", 2, "サクラ"), true); },
+        [=](RecordStore &s) { s.storePayout(payout("2015060544070302", "0150")); },
+        [](RecordStore &s) { s.storeChange(notice("2015060544070302", "06050910", "1140").build()); },
+        [](RecordStore &s) { s.storeRace(race("2015060544070302", "1130").build(), false); },
+        [=](RecordStore &s) { s.storeRunner(runner("2015060544070301", 1, "ウマ"), true); }, // equal
+        [=](RecordStore &s) { s.storeRunner(runner("2015060544070301", 1, "ウマウマ"), false); },
+        [](RecordStore &s) {
+            try {
+                s.storeRace(race("2015060544070303").build().chopped(3), true);
+            } catch (const StoreError &) {
+            }
+        },
+        [=](RecordStore &s) { s.storePayout(payout("2015060544070302", "0160")); },
+        [=](RecordStore &s) { s.storePayout(payout("2015060544070301", "0120")); },
+        [](RecordStore &s) { s.storeChange(notice("2015060544070301", "06050920", "1105").build()); },
+        [](RecordStore &s) { s.storeChange(notice("2015060544070302", "06050930", "1145").build()); },
+        [](RecordStore &s) { s.storeRace(race("2015060544070301", "1105").build(), false); },
+        // Results of a day never imported: only its payouts are stored.
+        [](RecordStore &s) { s.storeRace(race("2015060744070301").build(), false); },
+        [=](RecordStore &s) { s.storeRunner(runner("2015060744070301", 1, "ウマ"), false); },
+        [=](RecordStore &s) { s.storePayout(payout("2015060744070301", "0300")); },
+    };
+}
+
+} // namespace
+
+// One batch over a day's records leaves every file exactly as the operations
+// one after the other leave them, and writes each changed file once.
+void TestRecordStore::batchWritesWhatSingleOperationsWrite()
+{
+    TempBase single;
+    TempBase batched;
+    QVERIFY(single.isValid() && batched.isValid());
+    writeStartingDay(single.folder());
+    writeStartingDay(batched.folder());
+    const std::map<QString, QByteArray> before = folderBytes(batched.folder().base());
+
+    RecordStore one(single.folder());
+    for (const StoreCall &call : mixedDay())
+        call(one);
+
+    RecordStore store(batched.folder());
+    {
+        StoreBatch batch(store);
+        for (const StoreCall &call : mixedDay())
+            call(store);
+        // Nothing is written before the commit.
+        QCOMPARE(folderBytes(batched.folder().base()), before);
+        QCOMPARE(store.bytesWritten(), 0);
+        batch.commit();
+    }
+
+    const std::map<QString, QByteArray> after = folderBytes(batched.folder().base());
+    QCOMPARE(after, folderBytes(single.folder().base()));
+    qint64 changedBytes = 0;
+    for (const auto &[path, bytes] : after) {
+        const auto old = before.find(path);
+        if (old == before.end() || old->second != bytes)
+            changedBytes += bytes.size();
+    }
+    QCOMPARE(store.bytesWritten(), changedBytes);
+    QCOMPARE(store.takeWarnings().replaceInStrings(batched.folder().base(), QString()),
+             one.takeWarnings().replaceInStrings(single.folder().base(), QString()));
+}
+
+void TestRecordStore::equalRecordWritesNothing()
+{
+    TempBase base;
+    QVERIFY(base.isValid());
+    writeStartingDay(base.folder());
+    RecordStore store(base.folder());
+    for (const StoreCall &call : mixedDay())
+        call(store);
+    const std::map<QString, QByteArray> stored = folderBytes(base.folder().base());
+    const qint64 written = store.bytesWritten();
+    const lines::FileStamp raceDay = lines::stampOf(base.folder().raceDayFile(kDay));
+
+    // Records equal to the stored ones, one by one, and the same day again in
+    // a batch: every file already holds these bytes.
+    QVERIFY(store.storeRace(race("2015060544070301", "1105").build(), false));
+    QVERIFY(store.storeRunner(
+        RecordBuilder::runner().raceKey("2015060544070301").number(29, 2, 1).text(41, QStringLiteral("ウマウマ")).build(),
+        false));
+    QVERIFY(store.storePayout(RecordBuilder::payout().raceKey("2015060544070302").at(100, "0160").build()));
+    store.storeChange(notice("2015060544070302", "06050930", "1145").build());
+    QCOMPARE(store.bytesWritten(), written);
+    {
+        StoreBatch batch(store);
+        for (const StoreCall &call : mixedDay())
+            call(store);
+        batch.commit();
+    }
+    QCOMPARE(store.bytesWritten(), written);
+    QCOMPARE(lines::stampOf(base.folder().raceDayFile(kDay)), raceDay);
+    QCOMPARE(folderBytes(base.folder().base()), stored);
+}
+
+// The desktop's fetch timers write while an import holds the same files: the
+// import's save keeps their records and adds its own.
+void TestRecordStore::batchKeepsAnotherWritersRecords()
+{
+    TempBase base;
+    QVERIFY(base.isValid());
+    writeStartingDay(base.folder());
+    RecordStore importing(base.folder());
+    RecordStore fetching(base.folder());
+
+    StoreBatch batch(importing);
+    QVERIFY(importing.storeRace(race("2015060544070301", "1100").build(), true));
+    QVERIFY(importing.storePayout(RecordBuilder::payout().raceKey("2015060544070301").build()));
+    // Meanwhile: a result and a post-time change written by the other store.
+    QVERIFY(fetching.storePayout(RecordBuilder::payout().raceKey("2015060544070302").build()));
+    fetching.storeChange(notice("2015060544070305", "06051000", "1320").build());
+    QCOMPARE(fetching.applyChanges(kDay).size(), size_t(1));
+    QVERIFY(importing.storeRace(race("2015060544070306", "1330").build(), true));
+    batch.commit();
+
+    QCOMPARE(fileBytes(importing.folder().payoutFile(kDay)),
+             joined({RecordBuilder::payout().raceKey("2015060544070301").line(),
+                     RecordBuilder::payout().raceKey("2015060544070302").line()}));
+    QCOMPARE(fileBytes(importing.folder().raceDayFile(kDay)),
+             joined({stamped(race("2015060544070301", "1100")), stamped(race("2015060544070302", "1130")),
+                     stamped(race("2015060544070305", "1320")), stamped(race("2015060544070306", "1330"))}));
+}
+
+void TestRecordStore::batchSaveFailureKeepsOldFiles()
+{
+    TempBase base;
+    QVERIFY(base.isValid());
+    writeStartingDay(base.folder());
+    const std::map<QString, QByteArray> before = folderBytes(base.folder().base());
+    RecordStore store(base.folder());
+    StoreBatch batch(store);
+    for (const StoreCall &call : mixedDay())
+        call(store);
+
+    safefile::setWriteBudgetForTesting(100);
+    const auto unlimited = qScopeGuard([] { safefile::setWriteBudgetForTesting(-1); });
+    QVERIFY_THROWS_EXCEPTION(StoreError, batch.commit());
+    // Each file is whole: old or new, and no temporary file is left.
+    QCOMPARE(folderBytes(base.folder().base()), before);
+    // Every file that could not be saved is named.
+    QCOMPARE(store.takeWarnings().filter(QStringLiteral("ディスクの空き容量が不足しています")).size(), 5);
+}
+
+// The times of a snapshot file are kept by the store and read again when the
+// file's size says that someone else has added to it.
+void TestRecordStore::snapshotTimesFollowTheFile()
+{
+    TempBase base;
+    QVERIFY(base.isValid());
+    RecordStore store(base.folder());
+    RecordStore other(base.folder());
+    const SnapshotAdmission in{"20150605", "1000", 10, 15, false};
+    QVERIFY(store.storeOddsSnapshot(odds("O1", "0950").build(), in).stored());
+    QVERIFY(other.storeOddsSnapshot(odds("O1", "0952").build(), in).stored());
+    QCOMPARE(store.storeOddsSnapshot(odds("O1", "0952").build(), in).outcome, SnapshotOutcome::SkippedSameMinute);
+    QVERIFY(store.storeOddsSnapshot(odds("O1", "0954").build(), in).stored());
+    // An earlier minute sorts into place (a whole rewrite); a later one is
+    // appended after it.
+    QVERIFY(store.storeOddsSnapshot(odds("O1", "0951").build(), in).stored());
+    QVERIFY(store.storeOddsSnapshot(odds("O1", "0956").build(), in).stored());
+    QCOMPARE(other.storeOddsSnapshot(odds("O1", "0956").build(), in).outcome, SnapshotOutcome::SkippedSameMinute);
+    QCOMPARE(storedMinutes(base.folder().oddsFile("20150605", "44070311", "O1")),
+             (QByteArrayList{"0950", "0951", "0952", "0954", "0956"}));
 }
 
 QTEST_GUILESS_MAIN(TestRecordStore)
