@@ -85,14 +85,16 @@ QUORVEX_FUZZ_TARGET(store_files)
 
     // One write on top of the damaged file.
     RecordStore store(folder);
+    bool written = true;
     try {
         if (kind == "RA") {
-            store.storeRace(RecordBuilder::race().raceKey("2015060544010102").at(874, "1540")
-                                .at(882, "08").build(), true);
+            written = store.storeRace(RecordBuilder::race().raceKey("2015060544010102").at(874, "1540")
+                                          .at(882, "08").build(), true);
         } else if (kind == "SE") {
-            store.storeRunner(RecordBuilder::runner().raceKey("2015060544010102").at(29, "03").build(), true);
+            written = store.storeRunner(RecordBuilder::runner().raceKey("2015060544010102").at(29, "03").build(),
+                                        true);
         } else if (kind == "HR") {
-            store.storePayout(RecordBuilder::payout().raceKey("2015060544010102").build());
+            written = store.storePayout(RecordBuilder::payout().raceKey("2015060544010102").build());
         } else if (kind == "TC") {
             store.storeChange(RecordBuilder::change().raceKey("2015060544010102").announced("06051201")
                                   .at(36, "1545").build());
@@ -106,8 +108,9 @@ QUORVEX_FUZZ_TARGET(store_files)
             };
             // A minute late in the day, close to the post: stored whenever it
             // is new.
-            store.storeOddsSnapshot(RecordBuilder::odds(kind.constData()).raceKey("2015060544010102")
-                                        .announced("06051535").build(), admission);
+            written = store.storeOddsSnapshot(RecordBuilder::odds(kind.constData()).raceKey("2015060544010102")
+                                                  .announced("06051535").build(), admission)
+                          .stored();
         }
     } catch (const StoreError &e) {
         // Refusing to write over a file it cannot read is allowed; a refusal
@@ -115,6 +118,9 @@ QUORVEX_FUZZ_TARGET(store_files)
         require(!e.isRefusal(), "sound record refused", e.message());
         return 0;
     }
+    // A file the operation did not write is still the input as it was.
+    if (!written)
+        return 0;
     requireReadable(path, recordSize, "after a write");
     if (kind == "SE")
         require(QFileInfo(path).size() == 216 * recordSize, "runner file not 216 slots");
