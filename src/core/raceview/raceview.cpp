@@ -14,17 +14,6 @@ namespace quorvex {
 
 using namespace raceview_detail;
 
-OddsLoadError::OddsLoadError(const QString &file, int recordNumber, int position,
-                             const QString &detail)
-    : std::runtime_error(QStringLiteral("オッズファイルを読めません: %1（レコード %2、%3 バイト目）: %4")
-                             .arg(file)
-                             .arg(recordNumber)
-                             .arg(position)
-                             .arg(detail)
-                             .toStdString())
-{
-}
-
 RaceView::RaceView(QString baseFolder, const Clock &clock, QObject *parent)
     : QObject(parent), m_base(std::move(baseFolder)), m_clock(clock),
       m_table(std::make_unique<RaceTable>())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "raceview/oddsloading.h"
 #include "raceview/payouts.h"
 #include "raceview/raceday.h"
 #include "raceview/racetable.h"
@@ -13,7 +14,6 @@
 
 #include <array>
 #include <memory>
-#include <stdexcept>
 
 namespace quorvex {
 
@@ -25,16 +25,6 @@ class TIniGT;
 struct Notice {
     QString text;
     explicit operator bool() const { return !text.isEmpty(); }
-};
-
-// An odds record that cannot be read: ends the loading; names the file, the
-// record number (0-based) and the byte position. The side being loaded keeps
-// its previous values.
-class OddsLoadError final : public std::runtime_error
-{
-public:
-    OddsLoadError(const QString &file, int recordNumber, int position, const QString &detail);
-    QString message() const { return QString::fromUtf8(what()); }
 };
 
 // The race view of the main window: one loaded race day, the race shown, its
@@ -185,9 +175,7 @@ Q_SIGNALS:
 private:
     TIniGT settings() const;
     void loadLatest(int target);
-    void loadSelected(int target, const QByteArray &hhmm);
     void buildSnapshotList();
-    void clearSelectedSide(int index);
     void buildHeader(int index);
     void buildFixedCard(int index);
     Notice chooseDefaultTime();
