@@ -30,7 +30,7 @@ Notice RaceView::SelectRace(int index)
     // No item is chosen yet, so no selected values are shown: a refused
     // default time leaves the selected side empty rather than showing the
     // values of an earlier choice.
-    clearSelectedSide(index);
+    clearSelectedSide((*m_table)[index]);
     const Notice notice = chooseDefaultTime();
     Q_EMIT raceShown(index);
     return notice;

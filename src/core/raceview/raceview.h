@@ -1,6 +1,8 @@
 #pragma once
 
+#include "raceview/oddsloading.h"
 #include "raceview/payouts.h"
+#include "raceview/raceday.h"
 #include "raceview/racetable.h"
 #include "raceview/racetexts.h"
 #include "vocabulary/colors.h"
@@ -10,35 +12,19 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+#include <array>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 
 namespace quorvex {
 
 class Clock;
 class TIniGT;
 
-// Called between items of a long loop (the desktop processes pending events;
-// the command line and the tests pass nothing).
-using Yield = std::function<void()>;
-
 // What an operation asks the window to tell the user (an information box after
 // the default beep). Empty when the operation went through.
 struct Notice {
     QString text;
     explicit operator bool() const { return !text.isEmpty(); }
-};
-
-// An odds record that cannot be read: ends the loading; names the file, the
-// record number (0-based) and the byte position. The side being loaded keeps
-// its previous values.
-class OddsLoadError final : public std::runtime_error
-{
-public:
-    OddsLoadError(const QString &file, int recordNumber, int position, const QString &detail);
-    QString message() const { return QString::fromUtf8(what()); }
 };
 
 // The race view of the main window: one loaded race day, the race shown, its
@@ -81,7 +67,7 @@ public:
     const QStringList &raceList() const { return m_raceList; }
     // True when any listed race or runner record carries data kind "1"
     // (a provisional race card).
-    bool hasProvisionalCard() const;
+    bool hasProvisionalCard() const { return quorvex::hasProvisionalCard(*m_table, m_racesLoaded); }
 
     // --- the race shown ----------------------------------------------------
     // Shows race list item `index`. A race without runner data is refused with
@@ -188,17 +174,8 @@ Q_SIGNALS:
 
 private:
     TIniGT settings() const;
-    void resetTable();
-    // Reads the race-day file and the runner files into the slots; returns
-    // the number of slots filled.
-    int readRaceDay(bool countResults, const Yield &yield);
-    // Reads the payout file into the slots; true when the race shown gained
-    // its payouts.
-    bool reloadPayouts();
     void loadLatest(int target);
-    void loadSelected(int target, const QByteArray &hhmm);
     void buildSnapshotList();
-    void clearSelectedSide(int index);
     void buildHeader(int index);
     void buildFixedCard(int index);
     Notice chooseDefaultTime();

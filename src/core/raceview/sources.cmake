@@ -1,10 +1,14 @@
 target_sources(quorvex-core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/oddsrecords.h
   ${CMAKE_CURRENT_LIST_DIR}/oddsrecords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/oddsloading.h
+  ${CMAKE_CURRENT_LIST_DIR}/oddsloading.cpp
   ${CMAKE_CURRENT_LIST_DIR}/oddsmodel.h
   ${CMAKE_CURRENT_LIST_DIR}/oddsmodel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/payouts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/payouts.h
+  ${CMAKE_CURRENT_LIST_DIR}/raceday.h
+  ${CMAKE_CURRENT_LIST_DIR}/raceday.cpp
   ${CMAKE_CURRENT_LIST_DIR}/racetable.h
   ${CMAKE_CURRENT_LIST_DIR}/raceselect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/racetexts.cpp

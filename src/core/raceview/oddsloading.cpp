@@ -1,0 +1,208 @@
+#include "raceview/oddsloading.h"
+
+#include "raceview/oddsrecords.h"
+#include "raceview/raceview_p.h"
+#include "shell/tinigt.h"
+#include "store/datafolder.h"
+#include "store/recordfile.h"
+#include "store/storeerror.h"
+#include "vocabulary/texthelpers.h"
+
+#include <cstdlib>
+
+namespace quorvex {
+
+using namespace raceview_detail;
+
+namespace {
+
+constexpr int kBestStart = 1000; // nearest-snapshot search: minutes
+// Leading bytes of an odds record that the nearest-snapshot search compares:
+// venue code 20-21, race number 26-27, announcement hhmm 32-35.
+constexpr int kHeaderBytes = 35;
+
+// The records read for one side, with where each came from (for errors).
+struct SideRecords {
+    OddsRecords records;
+    std::array<QString, kOddsKindCount> files;
+    std::array<int, kOddsKindCount> recordNumbers{-1, -1, -1, -1, -1, -1, -1};
+};
+
+// Computes a side into a copy so that a record that cannot be read leaves the
+// slot as it was; the error names the file and the record.
+OddsSide computed(const OddsSide &from, const SideRecords &in, int runners, QByteArrayView venue,
+                  QByteArrayView dayKey, bool ignoreTrifecta, bool latestSide)
+{
+    OddsSide side = from;
+    try {
+        ComputeSide(side, in.records, runners, venue, dayKey, ignoreTrifecta, latestSide);
+    } catch (const OddsFieldError &e) {
+        int k = 0;
+        while (k < kOddsKindCount && oddsKindName(k) != e.kind())
+            ++k;
+        const QString file = k < kOddsKindCount ? in.files[k] : QString();
+        const int number = k < kOddsKindCount ? in.recordNumbers[k] : -1;
+        throw OddsLoadError(file, number, e.position(), e.message());
+    }
+    return side;
+}
+
+// The odds file of kind slot `kind` at `path`; nothing when the race key named
+// no file (empty path) or the file does not exist.
+std::optional<RecordFile> openOddsFile(const QString &path, int kind)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    return RecordFile::open(path, recordSizeOf(oddsKindName(kind)));
+}
+
+} // namespace
+
+OddsLoadError::OddsLoadError(const QString &file, int recordNumber, int position,
+                             const QString &detail)
+    : std::runtime_error(QStringLiteral("オッズファイルを読めません: %1（レコード %2、%3 バイト目）: %4")
+                             .arg(file)
+                             .arg(recordNumber)
+                             .arg(position)
+                             .arg(detail)
+                             .toStdString())
+{
+}
+
+QString oddsFilePath(const QString &baseFolder, QByteArrayView race, int kind)
+{
+    try {
+        return DataFolder(baseFolder).oddsFile(field(race, rec::kDate), field(race, rec::kRaceOfDay),
+                                               oddsKindName(kind));
+    } catch (const StoreError &) {
+        return {}; // a race key that cannot name a file has no odds files
+    }
+}
+
+QList<QByteArray> snapshotTimesIn(const QString &path)
+{
+    QList<QByteArray> times;
+    if (const auto file = openOddsFile(path, 0)) {
+        for (const QByteArray &record : file->readAll())
+            times << field(record, odds::kAnnouncedTime).toByteArray();
+    }
+    return times;
+}
+
+void clearSelectedSide(RaceSlot &slot)
+{
+    OddsRecords blank;
+    for (int k = 0; k < kOddsKindCount; ++k)
+        blank[k] = QByteArray(recordSizeOf(oddsKindName(k)), ' ');
+    slot.selectedOdds = blank;
+    slot.selected = OddsSide{};
+    slot.extremes = RaceExtremes{};
+}
+
+std::optional<LatestSnapshot> loadLatestSide(const QString &baseFolder, RaceSlot &slot,
+                                             QByteArrayView dayKey, const TIniGT &settings)
+{
+    const QByteArray key4 = raceKey4Of(slot.race);
+    if (isBlank(key4) || key4 == "0000")
+        return std::nullopt;
+    const bool ignoreTrifecta = settings.read(kIgnoreTrifecta);
+    // A negative setting would point past the newest record.
+    LatestSnapshot latest;
+    latest.offset = qMax(0, settings.read(kSelectTimeHowB4newest));
+
+    SideRecords in{slot.latestOdds, {}, {}};
+    for (int k = 0; k < kOddsKindCount; ++k) {
+        if (k == kTrifectaKind && ignoreTrifecta)
+            continue;
+        in.files[k] = oddsFilePath(baseFolder, slot.race, k);
+        const auto file = openOddsFile(in.files[k], k);
+        // An empty file is treated as a missing one: the store never leaves one.
+        if (file && file->count() > 0) {
+            const int n = file->count();
+            if (n < latest.offset)
+                latest.offset = n;
+            const int r = latest.offset >= n ? 0 : n - 1 - latest.offset;
+            const QByteArray record = file->record(r);
+            if (raceKey4Of(record) == key4) {
+                in.records[k] = record;
+                in.recordNumbers[k] = r;
+            }
+        }
+        if (k == 0 && !isBlank(field(in.records[0], odds::kAnnouncedTime)))
+            latest.hhmm = field(in.records[0], odds::kAnnouncedTime).toByteArray();
+    }
+
+    const OddsSide side = computed(slot.latest, in, runnersOf(slot.race), venueOf(slot.race),
+                                   dayKey, ignoreTrifecta, true);
+    slot.latestOdds = in.records;
+    slot.latest = side;
+    slot.extremes = RaceExtremes{};
+    return latest;
+}
+
+void loadSelectedSide(const QString &baseFolder, RaceSlot &slot, QByteArrayView dayKey,
+                      const QByteArray &hhmm, const TIniGT &settings)
+{
+    const QByteArray key4 = raceKey4Of(slot.race);
+    if (isBlank(key4) || key4 == "0000")
+        return;
+    const bool ignoreTrifecta = settings.read(kIgnoreTrifecta);
+
+    SideRecords in{slot.selectedOdds, {}, {}};
+    QList<QByteArray> winPlaceSeries;
+    for (int k = 0; k < kOddsKindCount; ++k) {
+        if (k == kTrifectaKind && ignoreTrifecta)
+            continue;
+        in.files[k] = oddsFilePath(baseFolder, slot.race, k);
+        const auto file = openOddsFile(in.files[k], k);
+        if (!file)
+            continue;
+        if (k == 0) {
+            // The win/place record is found by its exact time; the list items
+            // are built from this file, so each item has one.
+            winPlaceSeries = file->readAll();
+            for (int n = 0; n < winPlaceSeries.size(); ++n) {
+                const QByteArray &record = winPlaceSeries[n];
+                if (raceKey4Of(record) == key4 && field(record, odds::kAnnouncedTime) == hhmm) {
+                    in.records[k] = record;
+                    in.recordNumbers[k] = n;
+                }
+            }
+            continue;
+        }
+        // The other kinds: the snapshot nearest in time, the earlier one on a
+        // tie, and less than 1000 minutes away. The distance counts every
+        // record; only a record of this race is taken. The search reads only
+        // the header of each record (these records run to 83 KB); the one
+        // chosen is read whole afterwards.
+        int best = kBestStart;
+        int chosen = -1;
+        for (int n = 0; n < file->count(); ++n) {
+            const QByteArray header = file->recordBytes(n, 1, kHeaderBytes);
+            const int between = MinutesBetween(field(header, odds::kAnnouncedTime), hhmm);
+            if (between == kNoMinutes)
+                continue;
+            const int d = std::abs(between);
+            if (d < best) {
+                best = d;
+                if (raceKey4Of(header) == key4)
+                    chosen = n;
+            }
+        }
+        if (chosen >= 0) {
+            in.records[k] = file->record(chosen);
+            in.recordNumbers[k] = chosen;
+        }
+    }
+
+    OddsSide side = slot.selected;
+    side.selectedTime = hhmm;
+    const int runners = runnersOf(slot.race);
+    side = computed(side, in, runners, venueOf(slot.race), dayKey, ignoreTrifecta, false);
+    RaceExtremes extremes = computeSeriesExtremes(winPlaceSeries, runners);
+    slot.selectedOdds = in.records;
+    slot.selected = side;
+    slot.extremes = extremes;
+}
+
+} // namespace quorvex

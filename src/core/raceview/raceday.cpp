@@ -1,0 +1,167 @@
+#include "raceview/raceday.h"
+
+#include "raceview/oddsrecords.h"
+#include "raceview/payouts.h"
+#include "raceview/raceview_p.h"
+#include "store/datafolder.h"
+#include "store/recordfile.h"
+#include "store/storeerror.h"
+#include "vocabulary/codetables.h"
+#include "vocabulary/texthelpers.h"
+
+#include <map>
+#include <optional>
+
+namespace quorvex {
+
+using namespace raceview_detail;
+
+void resetRaceTable(RaceTable &table)
+{
+    const QByteArray blankRace(kRaceRecordSize, ' ');
+    const QByteArray blankRunner(kRunnerRecordSize, ' ');
+    const QByteArray blankPayout(kPayoutRecordSize, ' ');
+    // One shared blank record per kind: the copies below share its bytes.
+    OddsRecords blankOdds;
+    for (int k = 0; k < kOddsKindCount; ++k)
+        blankOdds[k] = QByteArray(recordSizeOf(oddsKindName(k)), ' ');
+    for (RaceSlot &slot : table) {
+        slot.race = blankRace;
+        slot.runners.fill(blankRunner);
+        slot.raceKey4.clear();
+        slot.postTime.clear();
+        slot.latestOdds = blankOdds;
+        slot.selectedOdds = blankOdds;
+        slot.latest = OddsSide{};
+        slot.selected = OddsSide{};
+        slot.extremes = RaceExtremes{};
+        slot.payouts = PayoutTable{};
+        slot.payoutPresent = false;
+        slot.payoutRecord = blankPayout;
+        slot.results = {};
+    }
+}
+
+RaceDayRead readRaceDay(const QString &baseFolder, const QString &dayName, RaceTable &table,
+                        const Yield &yield)
+{
+    RaceDayRead read;
+    const DataFolder folder(baseFolder);
+    const auto dayFile = RecordFile::open(folder.raceDayFile(dayName), kRaceRecordSize);
+    if (!dayFile)
+        return read;
+    const QByteArray blankRunner(kRunnerRecordSize, ' ');
+    // Runner files by venue code, each opened once per reading.
+    std::map<QByteArray, std::optional<RecordFile>> runnerFiles;
+    for (int n = 0; n < dayFile->count() && read.filled < kRaceSlots; ++n) {
+        const QByteArray race = dayFile->record(n);
+        if (field(race, rec::kDataKind) != "7")
+            read.resultsRecorded = false;
+        if (!isListedRace(race))
+            continue;
+        RaceSlot &slot = table[read.filled++];
+        slot.race = race;
+        slot.runners.fill(blankRunner);
+
+        const QByteArray venue = venueOf(race).toByteArray();
+        auto it = runnerFiles.find(venue);
+        if (it == runnerFiles.end()) {
+            std::optional<RecordFile> file;
+            try {
+                file = RecordFile::open(folder.runnerFile(dayName, venue), kRunnerRecordSize);
+            } catch (const StoreError &) {
+                // A venue code that cannot name a file: the races of that venue
+                // get no runner records, as with a missing runner file.
+            }
+            it = runnerFiles.emplace(venue, std::move(file)).first;
+        }
+        if (!it->second)
+            continue;
+        const RecordFile &runners = *it->second;
+        const int raceNumber = toInt(raceNumberOf(race));
+        const int count = qBound(0, runnersOf(race), kRunnerSlots);
+        for (int j = 0; j < count; ++j) {
+            const int at = (raceNumber - 1) * kRunnerSlots + j;
+            if (raceNumber < 1 || at >= runners.count())
+                break;
+            slot.runners[j] = runners.record(at);
+            if (field(slot.runners[j], rec::kDataKind) != "7")
+                read.resultsRecorded = false;
+            if (yield)
+                yield();
+        }
+    }
+    for (RaceSlot &slot : table) {
+        for (int j = 0; j < kRunnerSlots; ++j) {
+            const QByteArray &runner = slot.runners[j];
+            slot.results[j] = {fieldInt(runner, se::kFinish), fieldInt(runner, se::kFinalPopularity),
+                               fieldInt(runner, se::kFinalWinOdds) / 10.0};
+        }
+    }
+    return read;
+}
+
+void indexListedRaces(RaceTable &table, int listed)
+{
+    for (int i = 0; i < listed; ++i) {
+        RaceSlot &slot = table[i];
+        slot.raceKey4 = raceKey4Of(slot.race);
+        slot.postTime = field(slot.race, ra::kPostTime).toByteArray();
+    }
+}
+
+QStringList raceListOf(const RaceTable &table, int listed)
+{
+    QStringList list;
+    for (int i = 0; i < listed; ++i) {
+        const QByteArray &race = table[i].race;
+        list << venueText(venueOf(race)) + text(NumberText(raceNumberOf(race))) + QStringLiteral("R");
+    }
+    return list;
+}
+
+bool readPayouts(const QString &baseFolder, const QString &dayName, RaceTable &table,
+                 const QByteArray &shownKey4)
+{
+    const auto file = RecordFile::open(DataFolder(baseFolder).payoutFile(dayName), kPayoutRecordSize);
+    if (!file)
+        return false;
+    bool gained = false;
+    const QByteArray blank(kPayoutRecordSize, ' ');
+    for (RaceSlot &slot : table)
+        slot.payoutRecord = blank;
+    for (int n = 0; n < file->count() && n < kRaceSlots; ++n) {
+        const QByteArray record = file->record(n);
+        const QByteArrayView key = field(record, rec::kRaceKey);
+        if (isBlank(key))
+            continue; // would match every unused slot
+        for (RaceSlot &slot : table) {
+            if (field(slot.race, rec::kRaceKey) != key)
+                continue;
+            slot.payoutRecord = record;
+            if (!shownKey4.isEmpty() && raceKey4Of(slot.race) == shownKey4 && !slot.payoutPresent)
+                gained = true;
+            slot.payoutPresent = true;
+            break;
+        }
+    }
+    for (RaceSlot &slot : table)
+        slot.payouts = parsePayoutRecord(slot.payoutRecord);
+    return gained;
+}
+
+bool hasProvisionalCard(const RaceTable &table, int listed)
+{
+    for (int i = 0; i < listed; ++i) {
+        const RaceSlot &slot = table[i];
+        if (field(slot.race, rec::kDataKind) == "1")
+            return true;
+        for (const QByteArray &runner : slot.runners) {
+            if (field(runner, rec::kDataKind) == "1")
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace quorvex
