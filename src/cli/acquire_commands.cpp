@@ -270,7 +270,7 @@ private:
 struct Session
 {
     Session(Context &context, const QString &folder, const Clock &clock)
-        : lock(context.home), settings(TIniGT::pathIn(context.home)), data(context.home), store(data),
+        : errors(context.err), lock(context.home), settings(TIniGT::pathIn(context.home)), data(context.home), store(data),
           log(context.home, clock), view(context.home, clock), day(view), sink(context, clock)
     {
         data.ensureFolders();
@@ -292,8 +292,13 @@ struct Session
         const Notice notice = view.LoadDay(dayNameArgument(dayArgument));
         if (!view.isDayLoaded() || view.racesLoaded() < 1)
             throw CliError(notice ? notice.text : QStringLiteral("データ作成が未完了のようです。"));
+        // What the desktop shows in a box after loading (race 1 that cannot
+        // be shown, say) goes to stderr.
+        if (notice)
+            errors << notice.text << Qt::endl;
     }
 
+    QTextStream &errors;
     BaseFolderLock lock;
     TIniGT settings;
     DataFolder data;
@@ -352,6 +357,10 @@ int runFetch(Context &context, const QStringList &arguments, FetchEvent::Kind ki
         break;
     }
     case FetchEvent::Kind::Results:
+        // The results fetch follows the race shown; a day whose first race
+        // cannot be shown fetches nothing, which is not a success.
+        if (session.view.currentRace() < 0)
+            throw CliError(QStringLiteral("表示できるレースがないため、レース情報を取得できません。"));
         ok = session.fetcher->fetchResults(false);
         break;
     case FetchEvent::Kind::Changes:

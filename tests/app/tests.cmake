@@ -13,4 +13,5 @@ quorvex_add_test(tst_japanese SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_japanese.cpp
 quorvex_add_test(tst_analysispages SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_analysispages.cpp LIBS quorvex-app)
 quorvex_add_test(tst_printform SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_printform.cpp LIBS quorvex-app)
 quorvex_add_test(tst_anomalytab SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_anomalytab.cpp LIBS quorvex-app)
+quorvex_add_test(tst_desktopwalk SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_desktopwalk.cpp LIBS quorvex-app)
 quorvex_add_test(tst_racecardlayout SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_racecardlayout.cpp LIBS quorvex-app)

@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 #include <QValueAxis>
 
@@ -240,6 +241,21 @@ private Q_SLOTS:
         }
         const auto rankAxes = rank->chart()->axes(Qt::Vertical);
         QCOMPARE(static_cast<QValueAxis *>(rankAxes[0])->max(), 18.0);
+    }
+
+    // Each time shown replaces the charts' axes; the replaced ones are
+    // deleted, not left behind for the life of the window.
+    void chartAxesReplacedNotLeaked()
+    {
+        QList<QPointer<QAbstractAxis>> before;
+        for (const char *name : {"Chart1", "Chart2", "Chart3"})
+            for (QAbstractAxis *axis : child<QChartView>(name)->chart()->axes())
+                before << axis;
+        QVERIFY(before.size() >= 6);
+        clickTime(0);
+        for (const QPointer<QAbstractAxis> &axis : before)
+            QVERIFY(axis.isNull());
+        QCOMPARE(child<QChartView>("Chart1")->chart()->axes().size(), 2);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "store/datafolder.h"
 #include "store/storeerror.h"
 #include "support/clirun.h"
+#include "support/fixtureday.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void secondWriterIsRefused();
     void readersNeedNoLock();
     void deadHoldersLockIsTakenOver();
+    void resultsFetchWithoutAShownRaceFails();
 };
 
 void TestCliWriters::secondWriterIsRefused_data()
@@ -111,6 +113,26 @@ void TestCliWriters::deadHoldersLockIsTakenOver()
     for (const QString &path : leftovers)
         QVERIFY2(!QFile::exists(path), qPrintable(path));
     QVERIFY(QFile::exists(unrelated));
+}
+
+// A day whose first race cannot be shown (its runners are missing): the
+// results fetch, which follows the race shown, does nothing. That is
+// reported with the loading notice and exit status 1, not as success.
+void TestCliWriters::resultsFetchWithoutAShownRaceFails()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    FixtureDay day(home.path(), "20150605");
+    day.writeRaceDay({day.race("44", 1, "1500", 3).build()});
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("feed/setup"))));
+
+    const CliRun run = runCli(home.path(), {QStringLiteral("fetch"), QStringLiteral("results"), QStringLiteral("20150605"),
+                                            QStringLiteral("--feed"), home.filePath(QStringLiteral("feed"))},
+                              QStringLiteral("2015-06-05T23:00:00"));
+
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("1レースはデータが不十分です。")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("レース情報を取得できません")), qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestCliWriters)

@@ -42,8 +42,12 @@ public:
     {
         QChart *c = chart();
         c->removeAllSeries();
-        for (QAbstractAxis *axis : c->axes())
+        // The chart gives up a removed axis: delete it, or every race and
+        // time shown leaves two axes behind.
+        for (QAbstractAxis *axis : c->axes()) {
             c->removeAxis(axis);
+            delete axis;
+        }
         c->setTitle(data.title);
 
         QStringList categories;

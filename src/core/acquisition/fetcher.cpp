@@ -298,7 +298,8 @@ Fetcher::LoopResult Fetcher::readLoop(LoopKind kind, FetchEvent &event)
                 // A refused record is logged with its race and the reason, and
                 // the next record is read; a file that cannot be written ends
                 // the loop.
-                setStatus(recordLabel(buffer) + e.message());
+                setStatus(recordLabel(buffer) + e.message()
+                          + (fileName.isEmpty() ? QString() : QStringLiteral("（ファイル %1）").arg(fileName)));
                 event.error = m_status;
                 logError(false);
                 logStoreWarnings(event);

@@ -173,6 +173,10 @@ void SetupImport::read()
     // Every file is held in memory while the records come in and saved once,
     // when the read ends however it ends.
     StoreBatch batch(m_store);
+    // The service's file of the record being read and its number in it (from
+    // 1), so that a refused record can be found.
+    QString currentFile;
+    int recordInFile = 0;
     for (;;) {
         if (m_yield)
             m_yield();
@@ -182,7 +186,15 @@ void SetupImport::read()
         int size = kImportReadSize;
         QString fileName;
         const int code = m_link.NVRead(buffer, size, fileName);
+        if (code > 0) {
+            if (fileName != currentFile)
+                recordInFile = 0;
+            currentFile = fileName;
+            ++recordInFile;
+        }
         if (code == -1) {
+            recordInFile = 0;
+            currentFile.clear();
             ++m_summary.filesRead;
             m_observer.readBar(m_summary.filesRead, total);
             m_observer.progressText(QStringLiteral("データ読込み中．．．(%1/%2)").arg(m_summary.filesRead).arg(total));
@@ -229,7 +241,9 @@ void SetupImport::read()
                     // The record is logged with its race and the reason; the
                     // rest of the data goes on.
                     ++m_summary.refused;
-                    const QString text = recordLabel(buffer) + e.message();
+                    QString text = recordLabel(buffer) + e.message();
+                    if (!currentFile.isEmpty())
+                        text += QStringLiteral("（ファイル %1 の %2 件目）").arg(currentFile).arg(recordInFile);
                     m_observer.recordText(text);
                     logError(text);
                     continue;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QTime>
 
 namespace quorvex {
 
@@ -29,8 +30,16 @@ FeedFaults FeedFaults::parse(QByteArrayView text)
         const QByteArray line = raw.simplified();
         if (line.isEmpty() || line.startsWith('#'))
             continue;
-        const QList<QByteArray> t = line.split(' ');
+        QList<QByteArray> t = line.split(' ');
         Fault f;
+        // An optional window "HH:MM-HH:MM" of the service's clock.
+        if (t.size() > 1 && t.front().size() == 11 && t.front()[5] == '-') {
+            f.from = QTime::fromString(QString::fromLatin1(t.front().left(5)), QStringLiteral("HH:mm"));
+            f.to = QTime::fromString(QString::fromLatin1(t.front().mid(6)), QStringLiteral("HH:mm"));
+            if (!f.from.isValid() || !f.to.isValid())
+                continue;
+            t.removeFirst();
+        }
         f.operation = t.front();
         f.dataspec = "*";
         f.key = "*";
@@ -38,7 +47,7 @@ FeedFaults FeedFaults::parse(QByteArrayView text)
             continue;
         bool ok = false;
         if (f.operation == "NVInit" || f.operation == "NVSetUIProperties" || f.operation == "NVOpen"
-            || f.operation == "NVClose") {
+            || f.operation == "NVClose" || f.operation == "NVReadDelay") {
             ok = t.size() == 2;
         } else if (f.operation == "NVRTOpen") {
             ok = t.size() == 4;
@@ -59,6 +68,16 @@ FeedFaults FeedFaults::parse(QByteArrayView text)
             faults.m_faults.push_back(std::move(f));
     }
     return faults;
+}
+
+FeedFaults FeedFaults::activeAt(const QTime &time) const
+{
+    FeedFaults active;
+    for (const Fault &f : m_faults) {
+        if (!f.from.isValid() || (f.from <= time && time < f.to))
+            active.m_faults.push_back(f);
+    }
+    return active;
 }
 
 FeedFaults FeedFaults::load(const QString &path)

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QTime>
 
 #include <optional>
 #include <vector>
@@ -18,6 +19,9 @@ public:
     static FeedFaults parse(QByteArrayView text);
     // The faults of `path`; none when the file is missing or unreadable.
     static FeedFaults load(const QString &path);
+    // The faults in force at a time of day: those without a window and those
+    // whose window [from, to) holds it.
+    FeedFaults activeAt(const QTime &time) const;
 
     // A result code for calls without selectors (NVInit, NVSetUIProperties,
     // NVOpen, NVClose).
@@ -39,7 +43,8 @@ private:
         QByteArray dataspec; // "*" = any
         QByteArray key;      // "*" = any
         int n = 0;           // call number for NVStatus / NVRead
-        int code = 0;
+        int code = 0;        // NVReadDelay: milliseconds
+        QTime from, to;      // the window; both invalid: always
     };
     std::vector<Fault> m_faults;
 };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 
@@ -66,7 +67,7 @@ FeedService::~FeedService() = default;
 
 FeedFaults FeedService::currentFaults() const
 {
-    return FeedFaults::load(m_folder + QStringLiteral("/faults.txt"));
+    return FeedFaults::load(m_folder + QStringLiteral("/faults.txt")).activeAt(m_clock.now().time());
 }
 
 RealtimeDay &FeedService::day(const QByteArray &yyyymmdd)
@@ -279,6 +280,8 @@ int FeedService::NVRead(QByteArray &buffer, int &size, QString &fileName)
     if (m_cycle == Cycle::None)
         return -203;
     const QByteArray key = m_cycle == Cycle::Realtime ? m_key : QByteArray();
+    if (const auto delay = m_faults.forCall("NVReadDelay"))
+        QThread::msleep(ulong(std::clamp(*delay, 0, 10000)));
     if (const auto fault = m_faults.forRead(m_dataspec, key, ++m_readCalls))
         return *fault;
 

@@ -392,6 +392,12 @@ private Q_SLOTS:
                                           << QList<int>{0, -504, -203, 0};
         QTest::newRow("init and close")
             << QByteArray("NVInit -211\nNVClose -1\n") << QStringList{init, odds11, close} << QList<int>{-211, -201, -1};
+        QTest::newRow("a fault with a window is in force only within it (clock 12:00)")
+            << QByteArray("09:00-11:00 NVRTOpen * * -504\n11:30-12:30 NVRTOpen 0B30 * -502\n"
+                          "12:00-12:01 NVRead 1 -402\n12:01-13:00 NVClose -1\n25:00-26:00 NVInit -211\n"
+                          "NVReadDelay 1\n")
+            << QStringList{init, odds11, QStringLiteral("NVRTOpen 0B14 20150605"), read, close}
+            << QList<int>{0, -502, 0, -402, 0};
         QTest::newRow("malformed lines are ignored")
             << QByteArray("NVRead x -402\nNVRTOpen 0B30 -502\nNVStatus 0 -502\nNVOpen\n")
             << QStringList{init, odds11, read, close, open, status} << QList<int>{0, 0, 1, 0, 0, 1};
