@@ -201,6 +201,51 @@ void syncAppended(const QString &path, qint64 oldSize)
     throw FileWriteError(message, path);
 }
 
+bool createUnsynced(const QString &path, QByteArrayView bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return false;
+        throw FileWriteError(failure(errno), path);
+    }
+    bool ok = writeAll(fd, bytes.data(), bytes.size());
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(name.constData());
+        throw FileWriteError(failure(error), path);
+    }
+    return true;
+}
+
+void syncCreated(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileWriteError(failure(errno), path);
+    bool ok = ::fdatasync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && !syncFolderOf(path)) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(name.constData());
+        syncFolderOf(path);
+        throw FileWriteError(failure(error), path);
+    }
+}
+
 bool isLeftover(const QString &fileName, const QStringList &suffixes)
 {
     static const QRegularExpression temporary(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));

@@ -52,6 +52,19 @@ qint64 appendUnsynced(const QString &path, QByteArrayView bytes);
 // was stored before) and FileWriteError names the file and the reason.
 void syncAppended(const QString &path, qint64 oldSize);
 
+// Creates a file that does not exist yet with `bytes`, without a sync: the
+// caller syncs it with syncCreated() (or a sync of its whole file system)
+// before it reports the bytes as stored. A crash before then leaves no file,
+// an empty one or a torn line, which readers of whole records ignore. A
+// failed write removes the file again. Returns false, writing nothing, when
+// the file exists already.
+bool createUnsynced(const QString &path, QByteArrayView bytes);
+
+// Syncs a file made by createUnsynced() and its folder entry. When the sync
+// fails the file is removed (readers see no file, as before) and
+// FileWriteError names the file and the reason.
+void syncCreated(const QString &path);
+
 // Whether a file name is a temporary file of replace() for a file whose name
 // ends in one of `suffixes` (compared without regard to case).
 bool isLeftover(const QString &fileName, const QStringList &suffixes);

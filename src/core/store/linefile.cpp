@@ -145,6 +145,26 @@ void syncAppended(const QString &path, qint64 oldSize)
     }
 }
 
+bool createUnsynced(const QString &path, QByteArrayView line)
+{
+    QByteArray bytes(line.data(), line.size());
+    bytes += "\r\n";
+    try {
+        return safefile::createUnsynced(path, bytes);
+    } catch (const FileWriteError &e) {
+        throw StoreError(e.failure(), path);
+    }
+}
+
+void syncCreated(const QString &path)
+{
+    try {
+        safefile::syncCreated(path);
+    } catch (const FileWriteError &e) {
+        throw StoreError(e.failure(), path);
+    }
+}
+
 bool syncFileSystemOf(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

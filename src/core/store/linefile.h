@@ -63,6 +63,11 @@ void append(const QString &path, QByteArrayView line);
 // syncs it later, or cuts the file back to that size when the sync fails.
 qint64 appendUnsynced(const QString &path, QByteArrayView line);
 void syncAppended(const QString &path, qint64 oldSize);
+// Creates a missing file with the one line, without a sync (false when the
+// file exists); syncCreated() syncs it and its folder entry later, or removes
+// the file when that fails.
+bool createUnsynced(const QString &path, QByteArrayView line);
+void syncCreated(const QString &path);
 // Syncs the whole file system that holds `folder` (every file's data and
 // size) with one flush; false when that cannot be done.
 bool syncFileSystemOf(const QString &folder);

@@ -25,6 +25,8 @@ constexpr int kSnapshotHeader = odds::kAnnounced.position + odds::kAnnounced.wid
 // What a batch holds in memory at most before it saves early.
 constexpr qint64 kMaxHeldBytes = 64ll * 1024 * 1024;
 constexpr int kPostTimePosition = ra::kPostTime.position;
+// The size before the batch of a snapshot file that the batch created.
+constexpr qint64 kCreatedInBatch = -1;
 
 // A record field for a message, printable ASCII only.
 QString kindText(QByteArrayView kind)
@@ -307,7 +309,10 @@ void RecordStore::saveHeld()
         unsynced.clear();
     for (const auto &[path, oldSize] : unsynced) {
         try {
-            lines::syncAppended(path, oldSize);
+            if (oldSize == kCreatedInBatch)
+                lines::syncCreated(path);
+            else
+                lines::syncAppended(path, oldSize);
         } catch (const StoreError &e) {
             m_snapshotTimes.erase(path);
             if (!first)
@@ -465,7 +470,16 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     m_snapshotTimes.erase(path);
 
     if (!now.exists) {
-        writeWhole(path, {line});
+        // In a batch a new file is written like an append and made durable
+        // (its folder entry included) by the batch's sync; a crash before
+        // that leaves no file, an empty one or a torn line, all read as no
+        // snapshot.
+        if (m_batchDepth > 0 && lines::createUnsynced(path, line)) {
+            m_unsynced.insert_or_assign(path, kCreatedInBatch);
+            m_bytesWritten += line.size() + 2;
+        } else {
+            writeWhole(path, {line});
+        }
         m_snapshotTimes[path] = {qint64(line.size()) + 2, {hhmm.toByteArray()}, line.first(kSnapshotHeader)};
         result.outcome = SnapshotOutcome::Created;
         return result;

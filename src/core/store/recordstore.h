@@ -71,7 +71,8 @@ struct PostTimeChange
 // MMDDhhmm), otherwise StoreError::refused is thrown and nothing is touched.
 // Every failure to read or write throws StoreError; a file is replaced
 // atomically (temporary file, sync, rename) or, for a snapshot that becomes the
-// newest line, appended to, so stored data is never lost or half written.
+// newest line (or, in a batch, the first line of a new file), appended to, so
+// stored data is never lost or half written.
 //
 // The race-day, runner, payout and change files are edited in memory: an
 // operation loads the file once, changes its lines and saves it when the
@@ -149,7 +150,7 @@ public:
     // file is tried; StoreError for the first that could not be saved or
     // synced (the others are in takeWarnings()). The files not saved keep
     // their old content; a snapshot file whose sync failed is cut back to
-    // what it held before the batch.
+    // what it held before the batch (removed, when the batch created it).
     void commitBatch();
     // Bytes the store has handed to the file system since it was made
     // (whole files saved and lines appended), for measurements.
@@ -198,8 +199,8 @@ private:
     int m_batchDepth = 0;
     std::map<QString, HeldFile> m_held;
     std::map<QString, SnapshotTimes> m_snapshotTimes;
-    // Snapshot files appended to in a batch and not yet synced: the size
-    // before the first such append.
+    // Snapshot files appended to or created in a batch and not yet synced:
+    // the size before the first such append, or kCreatedInBatch.
     std::map<QString, qint64> m_unsynced;
     qint64 m_bytesWritten = 0;
 };

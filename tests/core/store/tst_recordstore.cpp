@@ -112,6 +112,7 @@ private Q_SLOTS:
     void batchKeepsAnotherWritersRecords();
     void batchSaveFailureKeepsOldFiles();
     void snapshotTimesFollowTheFile();
+    void batchCreatesSnapshotFilesInPlace();
 };
 
 void TestRecordStore::raceDayFileSequence()
@@ -937,6 +938,54 @@ void TestRecordStore::snapshotTimesFollowTheFile()
     QCOMPARE(other.storeOddsSnapshot(odds("O1", "0956").build(), in).outcome, SnapshotOutcome::SkippedSameMinute);
     QCOMPARE(storedMinutes(base.folder().oddsFile("20150605", "44070311", "O1")),
              (QByteArrayList{"0950", "0951", "0952", "0954", "0956"}));
+}
+
+// In a batch a new snapshot file is written in place, like an append, and
+// synced with the batch: the same bytes as single operations, no temporary
+// file, and a file that could not be written whole is not left behind.
+void TestRecordStore::batchCreatesSnapshotFilesInPlace()
+{
+    TempBase single;
+    TempBase batched;
+    QVERIFY(single.isValid() && batched.isValid());
+    const SnapshotAdmission in{"20150605", "1000", 10, 15, false};
+    const QList<QByteArray> records{odds("O1", "0940").build(), odds("O1", "0950").build(),
+                                    odds("O2", "0950").build()};
+    RecordStore one(single.folder());
+    for (const QByteArray &record : records)
+        QVERIFY(one.storeOddsSnapshot(record, in).stored());
+
+    RecordStore store(batched.folder());
+    {
+        StoreBatch batch(store);
+        QList<SnapshotOutcome> outcomes;
+        for (const QByteArray &record : records)
+            outcomes.append(store.storeOddsSnapshot(record, in).outcome);
+        QCOMPARE(outcomes, (QList<SnapshotOutcome>{SnapshotOutcome::Created, SnapshotOutcome::Stored,
+                                                   SnapshotOutcome::Created}));
+        QCOMPARE(filesBelow(batched.folder().base()),
+                 (QStringList{QStringLiteral("44070311.nvO1"), QStringLiteral("44070311.nvO2")}));
+        batch.commit();
+    }
+    const std::map<QString, QByteArray> after = folderBytes(batched.folder().base());
+    QCOMPARE(after, folderBytes(single.folder().base()));
+    qint64 total = 0;
+    for (const auto &[path, bytes] : after)
+        total += bytes.size();
+    QCOMPARE(store.bytesWritten(), total);
+
+    StoreBatch batch(store);
+    safefile::setWriteBudgetForTesting(100);
+    const auto unlimited = qScopeGuard([] { safefile::setWriteBudgetForTesting(-1); });
+    try {
+        store.storeOddsSnapshot(odds("O3", "0950").build(), in);
+        QFAIL("the write did not fail");
+    } catch (const StoreError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("ディスクの空き容量が不足しています")), qPrintable(e.message()));
+    }
+    safefile::setWriteBudgetForTesting(-1);
+    batch.commit();
+    QCOMPARE(folderBytes(batched.folder().base()), after);
 }
 
 QTEST_GUILESS_MAIN(TestRecordStore)
