@@ -127,10 +127,10 @@ QStringList list(std::initializer_list<const char *> items)
     return out;
 }
 
-QString fmt(const char *spec, double v)
+QString fmt(const char *format, double v)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, spec, v);
+    std::snprintf(buf, sizeof buf, format, v);
     return QString::fromLatin1(buf);
 }
 
