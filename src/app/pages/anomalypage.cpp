@@ -134,27 +134,38 @@ void AnomalyPage::setGrid(QTableView *view, Table table)
         view->setColumnWidth(c, c < widths.size() ? widths[c] : (c == 0 ? 90 : 40));
 }
 
+// One search's controls: "<lead> [percent] ％ <tail>", "<lead> [rank gap]
+// 以上の発生を調べる", then its 更新 button.
+QHBoxLayout *AnomalyPage::searchControls(QWidget *page, const Threshold &percent, const Threshold &rankGap,
+                                         const char *buttonName, void (AnomalyPage::*search)())
+{
+    auto *controls = new QHBoxLayout;
+    controls->addWidget(label(percent.lead, page));
+    controls->addWidget(percent.box);
+    controls->addWidget(label("％", page));
+    controls->addWidget(label(percent.tail, page));
+    controls->addSpacing(16);
+    controls->addWidget(label(rankGap.lead, page));
+    controls->addWidget(rankGap.box);
+    controls->addWidget(label("以上の発生を調べる", page));
+    controls->addStretch(1);
+    auto *button = named(new QPushButton(QStringLiteral("更新"), page), buttonName);
+    connect(button, &QPushButton::clicked, this,
+            [this, search] { guarded(m_prompter, this, [this, search] { (this->*search)(); }); });
+    controls->addWidget(button);
+    return controls;
+}
+
 QWidget *AnomalyPage::buildTimeDifferenceTab()
 {
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(2, 2, 2, 2);
-    auto *controls = new QHBoxLayout;
     m_spinEdit2 = thresholdBox("SpinEdit2", kIjoJisahendo, 10);
     m_spinEdit3 = thresholdBox("SpinEdit3", kIjoNinkihendo, 1);
-    controls->addWidget(label("選択時刻ｵｯｽﾞの", page));
-    controls->addWidget(m_spinEdit2);
-    controls->addWidget(label("％", page));
-    controls->addWidget(label("以上の変動発生を調べる", page));
-    controls->addSpacing(16);
-    controls->addWidget(label("選択時刻ｵｯｽﾞ人気順位差", page));
-    controls->addWidget(m_spinEdit3);
-    controls->addWidget(label("以上の発生を調べる", page));
-    controls->addStretch(1);
-    auto *button = named(new QPushButton(QStringLiteral("更新"), page), "IjoSearchBtn");
-    connect(button, &QPushButton::clicked, this, [this] { guarded(m_prompter, this, [this] { IjoSearchBtnClick(); }); });
-    controls->addWidget(button);
-    v->addLayout(controls);
+    v->addLayout(searchControls(page, {"選択時刻ｵｯｽﾞの", m_spinEdit2, "以上の変動発生を調べる"},
+                                {"選択時刻ｵｯｽﾞ人気順位差", m_spinEdit3}, "IjoSearchBtn",
+                                &AnomalyPage::IjoSearchBtnClick));
 
     const char *names[] = {"StringGrid10", "StringGrid11", "StringGrid12",
                            "StringGrid13", "StringGrid14", "StringGrid15"};
@@ -173,23 +184,11 @@ QWidget *AnomalyPage::buildWinPlaceTab()
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(2, 2, 2, 2);
-    auto *controls = new QHBoxLayout;
     m_spinEdit4 = thresholdBox("SpinEdit4", kIjoTFkairi, 10);
     m_spinEdit5 = thresholdBox("SpinEdit5", kIjoTFninkiSa, 1);
-    controls->addWidget(label("単複得票率の乖離率が", page));
-    controls->addWidget(m_spinEdit4);
-    controls->addWidget(label("％", page));
-    controls->addWidget(label("以上の発生を調べる", page));
-    controls->addSpacing(16);
-    controls->addWidget(label("単複ｵｯｽﾞ人気順位差", page));
-    controls->addWidget(m_spinEdit5);
-    controls->addWidget(label("以上の発生を調べる", page));
-    controls->addStretch(1);
-    auto *button = named(new QPushButton(QStringLiteral("更新"), page), "IjoTFSearchBtn");
-    connect(button, &QPushButton::clicked, this,
-            [this] { guarded(m_prompter, this, [this] { IjoTFSearchBtnClick(); }); });
-    controls->addWidget(button);
-    v->addLayout(controls);
+    v->addLayout(searchControls(page, {"単複得票率の乖離率が", m_spinEdit4, "以上の発生を調べる"},
+                                {"単複ｵｯｽﾞ人気順位差", m_spinEdit5}, "IjoTFSearchBtn",
+                                &AnomalyPage::IjoTFSearchBtnClick));
 
     m_winPlaceGrids = {grid("StringGrid16", kWinPlaceWidths), grid("StringGrid17", kWinPlaceWidths),
                        grid("StringGrid18", kUnchangedWidths)};

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QPushButton;
+class QHBoxLayout;
 class QSpinBox;
 class QTableView;
 
@@ -60,6 +61,13 @@ private:
     QWidget *buildTimeDifferenceTab();
     QWidget *buildWinPlaceTab();
     QSpinBox *thresholdBox(const char *name, const IntKey &key, int step);
+    struct Threshold {
+        const char *lead;
+        QSpinBox *box;
+        const char *tail = nullptr;
+    };
+    QHBoxLayout *searchControls(QWidget *page, const Threshold &percent, const Threshold &rankGap,
+                                const char *buttonName, void (AnomalyPage::*search)());
     QTableView *grid(const char *name, QList<int> widths);
     void setGrid(QTableView *view, Table table);
     AnomalyThresholds thresholds() const;
