@@ -68,6 +68,15 @@ ProcIo procIo()
     return io;
 }
 
+// User and system time of this process so far, in seconds.
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 qint64 peakMemoryKb()
 {
     rusage usage{};
@@ -104,6 +113,7 @@ struct DayFigures
     qint64 importKernelBytes = 0;
     qint64 importStored = 0;
     double collectSeconds = 0;
+    double collectCpuSeconds = 0; // of which on the processor (the rest waits for the disk)
     qint64 collectStoreBytes = 0;
     qint64 collectKernelBytes = 0;
     qint64 collectKernelRead = 0;
@@ -212,6 +222,7 @@ DayFigures collectDay(const QString &dayText, const QString &seed, const QString
     clock.set(QDateTime(date, QTime(8, 30)));
     const qint64 storeBefore = store.bytesWritten();
     const ProcIo before = procIo();
+    const double cpuBefore = processorSeconds();
     QElapsedTimer timer;
     timer.start();
     view.BuildDayList();
@@ -229,6 +240,7 @@ DayFigures collectDay(const QString &dayText, const QString &seed, const QString
     }
     fetcher.fetchResults(true);
     f.collectSeconds = timer.nsecsElapsed() / 1e9;
+    f.collectCpuSeconds = processorSeconds() - cpuBefore;
     const ProcIo after = procIo();
     f.collectKernelBytes = after.writeBytes - before.writeBytes;
     f.collectKernelRead = after.readBytes - before.readBytes;
@@ -259,8 +271,9 @@ void print(const char *name, const DayFigures &f)
                 f.importSeconds, qlonglong(f.importStored), qlonglong(f.importStoreBytes),
                 double(f.importStoreBytes) / double(f.importStored), qlonglong(f.importKernelBytes),
                 double(f.importKernelBytes) / double(f.importStored));
-    std::printf("  collect: %.2f s; floor %.3f s (read %lld B of feed in %.3f s + write %lld B once): %.2fx\n",
-                f.collectSeconds, f.floorSeconds, qlonglong(f.feedBytes), f.floorReadSeconds,
+    std::printf("  collect: %.2f s (%.2f s on the processor); floor %.3f s (read %lld B of feed in %.3f s + write "
+                "%lld B once): %.2fx\n",
+                f.collectSeconds, f.collectCpuSeconds, f.floorSeconds, qlonglong(f.feedBytes), f.floorReadSeconds,
                 qlonglong(f.stored), f.collectSeconds / f.floorSeconds);
     std::printf("  collect: store wrote %lld B for %lld B stored: %.2fx; kernel write_bytes %lld B: %.2fx; "
                 "read %lld B (rchar; from the disk %lld B); peak memory %lld KB\n",

@@ -70,6 +70,8 @@ int Fetcher::readCycle(const QString &dataSpec, const QByteArray &key, Body &&bo
 
 bool Fetcher::fetchOdds(const QByteArrayList &entries)
 {
+    if (m_day.raceDay() != m_raceDay)
+        m_readableOdds.clear();
     m_raceDay = m_day.raceDay();
     m_races = m_day.races();
     m_spacing = snapshotSpacing(m_settings.read(kTimeSecond));
@@ -340,9 +342,19 @@ void Fetcher::handleOdds(const QByteArray &record, FetchEvent &event)
     if (!isOddsKind(kind))
         return;
     SnapshotAdmission admission;
-    admission.unreadableBody = [kind = kind.toByteArray()](QByteArrayView line) {
+    // The service serves the same record again until the odds move: a record
+    // that read well once is not read field by field again.
+    const QByteArray memoKey = field(record, rec::kRaceKey).toByteArray() + kind.toByteArray();
+    admission.unreadableBody = [this, &record, &memoKey, kind = kind.toByteArray()](QByteArrayView line) {
+        const auto known = m_readableOdds.constFind(memoKey);
+        if (known != m_readableOdds.constEnd()
+            && (known->constData() == record.constData() || *known == record))
+            return QString();
         const std::optional<OddsFieldError> error = unreadableOddsField(line, kind);
-        return error ? error->message() : QString();
+        if (error)
+            return error->message();
+        m_readableOdds.insert(memoKey, record);
+        return QString();
     };
     admission.loadedRaceDay = m_raceDay;
     admission.postTime = postTimeOf(raceKey4Of(record));

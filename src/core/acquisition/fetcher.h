@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QHash>
 #include <QString>
 
 namespace quorvex {
@@ -123,6 +124,9 @@ private:
     int m_spacing = 10;
     int m_prePost = 15;
     bool m_skipTrifecta = false;
+    // By race key and odds kind: the last record of the race day that passed
+    // the field check.
+    QHash<QByteArray, QByteArray> m_readableOdds;
 };
 
 // S of the snapshot admission: the first two characters of Time/Second as an

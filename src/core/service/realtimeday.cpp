@@ -6,14 +6,24 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
 
 namespace quorvex {
 
 namespace {
 
 // A listing taken this soon after the folder's last change may have missed a
-// change within the same time stamp tick, so it is taken again next time.
-constexpr std::chrono::seconds kSettled{2};
+// change within the same time stamp tick, so it is taken again next time. File
+// systems known to stamp times finely (a clock tick of a few milliseconds)
+// settle sooner than the others, whose stamps may be as coarse as 2 seconds.
+constexpr std::chrono::milliseconds kSettledCoarse{2000};
+constexpr std::chrono::milliseconds kSettledFine{100};
+// Served records kept for repeated fetches, at most this many bytes.
+constexpr qint64 kServedLimit = 32 * 1024 * 1024;
 constexpr std::array<QByteArrayView, 7> kOddsKinds{"O1", "O2", "O3", "O4", "O5", "O6", "OA"};
 
 // "hhmmss-<name>.txt" → seconds since midnight, or -1.
@@ -37,6 +47,88 @@ std::filesystem::path nativePath(const QString &path)
 {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
+
+std::chrono::milliseconds settleTimeOf(const QString &folder)
+{
+    struct statfs fs = {};
+    if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return kSettledCoarse;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53UL:     // ext2/3/4
+    case 0x58465342UL: // xfs
+    case 0x9123683EUL: // btrfs
+    case 0x01021994UL: // tmpfs
+    case 0xF2F52010UL: // f2fs
+    case 0x794C7630UL: // overlay
+        return kSettledFine;
+    default:
+        return kSettledCoarse;
+    }
+}
+
+qint64 nanosecondsOf(const struct timespec &t)
+{
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Reads the whole of an open file into `buffer` (resized to what was read).
+bool readWhole(int fd, qint64 size, QByteArray &buffer)
+{
+    buffer.resize(size);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, buffer.data() + done, size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    buffer.resize(done);
+    return done == size;
+}
+
+// Reads `length` bytes at `offset`; fewer when the file is shorter.
+QByteArray readAt(int fd, qint64 offset, qsizetype length)
+{
+    QByteArray bytes(length, Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(length - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+// An open file descriptor, closed at the end of its scope.
+class Fd
+{
+public:
+    Fd() = default;
+    Q_DISABLE_COPY_MOVE(Fd)
+    ~Fd() { close(); }
+    bool open(const QString &path)
+    {
+        close();
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        return m_fd >= 0;
+    }
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
 
 } // namespace
 
@@ -79,6 +171,8 @@ void RealtimeDay::reset()
     m_fileByName.clear();
     m_races.clear();
     m_changes.clear();
+    m_served.clear();
+    m_servedBytes = 0;
     m_listed = false;
 }
 
@@ -118,7 +212,9 @@ void RealtimeDay::list()
     m_listedVersion = version;
     // Compared with the file system's own clock, as its time stamps are; the
     // service's clock may be set to any day.
-    m_listingSettled = std::filesystem::file_time_type::clock::now() - version >= kSettled;
+    if (m_settleTime.count() < 0)
+        m_settleTime = settleTimeOf(m_folder);
+    m_listingSettled = std::filesystem::file_time_type::clock::now() - version >= m_settleTime;
 }
 
 void RealtimeDay::refresh(int upTo)
@@ -144,11 +240,13 @@ void RealtimeDay::refresh(int upTo)
 void RealtimeDay::scan(int fileIndex)
 {
     File &file = m_files[size_t(fileIndex)];
-    QFile in(m_folder + QLatin1Char('/') + file.name);
-    if (!in.open(QIODevice::ReadOnly))
+    Fd in;
+    struct stat st = {};
+    if (!in.open(pathOf(file)) || ::fstat(in.get(), &st) != 0 || !readWhole(in.get(), st.st_size, m_scanBuffer))
         return; // tried again at the next refresh
-    const QByteArray content = in.readAll();
+    const QByteArray &content = m_scanBuffer;
     file.size = content.size();
+    file.modified = nanosecondsOf(st.st_mtim);
     file.scanned = true;
     ++m_scannedFiles;
 
@@ -179,6 +277,13 @@ void RealtimeDay::scan(int fileIndex)
     }
 }
 
+bool RealtimeDay::unchangedSinceScan(const File &file) const
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(pathOf(file)).constData(), &st) == 0 && st.st_size == file.size
+        && nanosecondsOf(st.st_mtim) == file.modified;
+}
+
 template <typename Collect>
 std::vector<RealtimeDay::Record> RealtimeDay::serve(int upTo, Collect collect)
 {
@@ -189,25 +294,39 @@ std::vector<RealtimeDay::Record> RealtimeDay::serve(int upTo, Collect collect)
         refresh(upTo);
         std::vector<Record> records;
         bool intact = true;
-        QFile in;
-        int openFile = -1;
+        Fd in;
+        int checkedFile = -1; // the file last checked against its scan
+        bool unchanged = false;
         for (const Occurrence &o : collect()) {
             const File &file = m_files[size_t(o.file)];
-            if (openFile != o.file) {
+            if (checkedFile != o.file) {
                 in.close();
-                in.setFileName(m_folder + QLatin1Char('/') + file.name);
-                openFile = in.open(QIODevice::ReadOnly) ? o.file : -1;
+                checkedFile = o.file;
+                unchanged = unchangedSinceScan(file);
+            }
+            const auto known = unchanged ? m_served.constFind({o.file, o.offset}) : m_served.constEnd();
+            if (known != m_served.constEnd()) {
+                records.push_back(Record{*known, file.name});
+                continue;
             }
             QByteArray bytes;
-            if (openFile == o.file && in.size() == file.size && in.seek(o.offset))
-                bytes = in.read(o.length);
+            if (unchanged && (in.get() >= 0 || in.open(pathOf(file))))
+                bytes = readAt(in.get(), o.offset, o.length);
             if (bytes.size() != o.length || bytes.size() < 27 || field(bytes, rec::kDate) != QByteArrayView(m_day)) {
                 intact = false;
                 if (attempt == 0)
                     break;
                 continue;
             }
-            records.push_back(Record{withoutLineEnd(bytes).toByteArray() + "\r\n", file.name});
+            if (!bytes.endsWith("\r\n"))
+                bytes = withoutLineEnd(bytes).toByteArray() + "\r\n";
+            if (m_servedBytes + bytes.size() > kServedLimit) {
+                m_served.clear();
+                m_servedBytes = 0;
+            }
+            m_served.insert({o.file, o.offset}, bytes);
+            m_servedBytes += bytes.size();
+            records.push_back(Record{std::move(bytes), file.name});
         }
         if (intact || attempt == 1)
             return records;

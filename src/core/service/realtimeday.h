@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <array>
+#include <chrono>
+#include <utility>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -50,7 +52,8 @@ private:
     {
         QString name;
         int time = 0;
-        qint64 size = -1;
+        qint64 size = -1;     // as scanned
+        qint64 modified = -1; // nanoseconds, as scanned
         bool scanned = false;
     };
     struct Occurrence
@@ -77,6 +80,8 @@ private:
     const Occurrence *newest(const Occurrences &list, int upTo) const;
     template <typename Collect>
     std::vector<Record> serve(int upTo, Collect collect);
+    bool unchangedSinceScan(const File &file) const;
+    QString pathOf(const File &file) const { return m_folder + QLatin1Char('/') + file.name; }
 
     QString m_folder;
     QByteArray m_day; // yyyymmdd
@@ -87,6 +92,12 @@ private:
     bool m_listed = false;
     std::filesystem::file_time_type m_listedVersion;
     bool m_listingSettled = false;
+    std::chrono::milliseconds m_settleTime{-1}; // by the folder's file system; learnt at the first listing
+    // Records already served, by file and offset, while their file stays as
+    // scanned: a fetch repeated before the feed writes anew reads nothing.
+    QHash<std::pair<int, qint64>, QByteArray> m_served;
+    qint64 m_servedBytes = 0;
+    QByteArray m_scanBuffer;
     int m_scannedFiles = 0;
 };
 

@@ -7,9 +7,23 @@
 #include <QFile>
 #include <QList>
 
+#include <algorithm>
+#include <ctime>
+
+#include <sys/stat.h>
+
 namespace quorvex {
 
 namespace {
+
+// Stamps this old are trusted to change with the file: a file system whose
+// time stamps are as coarse as 2 seconds still stamps a later change later.
+constexpr qint64 kSettledNs = 2'000'000'000;
+
+qint64 nanoseconds(const struct timespec &t)
+{
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 // INI names are ASCII in practice; fold ASCII letters only, so that CP932
 // double-byte characters are never folded.
@@ -108,12 +122,31 @@ QString TIniGT::pathIn(const QString &baseFolder)
     return QDir(baseFolder).filePath(QStringLiteral("Quorvex.ini"));
 }
 
+QList<QByteArray> TIniGT::currentLines() const
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0) {
+        m_linesStamp.reset();
+        return readLines(m_path);
+    }
+    const Stamp stamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), nanoseconds(st.st_mtim),
+                      nanoseconds(st.st_ctim)};
+    if (m_linesStamp && *m_linesStamp == stamp)
+        return m_lines;
+    m_lines = readLines(m_path);
+    struct timespec now = {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const bool settled = nanoseconds(now) - std::max(stamp.modified, stamp.changed) >= kSettledNs;
+    m_linesStamp = settled ? std::optional<Stamp>(stamp) : std::nullopt;
+    return m_lines;
+}
+
 QByteArray TIniGT::readRaw(const QString &section, const QString &key) const
 {
     const QByteArray wantSection = toCp932(section);
     const QByteArray wantKey = toCp932(key);
     bool inSection = false;
-    for (const QByteArray &line : readLines(m_path)) {
+    for (const QByteArray &line : currentLines()) {
         const QByteArray name = sectionOf(line);
         if (!name.isNull()) {
             inSection = sameName(name, wantSection);

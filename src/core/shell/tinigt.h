@@ -3,11 +3,12 @@
 #include "shell/settingskeys.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QSet>
 #include <QString>
 
 #include <functional>
-
+#include <optional>
 #include <stdexcept>
 
 namespace quorvex {
@@ -20,8 +21,11 @@ public:
 };
 
 // The settings component: one INI file in CP932, read and written at the moment
-// of use. Nothing is cached, so a value written by one window is seen by the
-// next read anywhere else. The file is never pre-filled: a key exists only after
+// of use, so that a value written by one window is seen by the next read
+// anywhere else. A read looks at the file's stamps (device, inode, size,
+// modification and change times) and reuses the lines it read last only when
+// the stamps are unchanged and old enough that a later change must show in
+// them. The file is never pre-filled: a key exists only after
 // its first write, and an absent file, section or key reads as the caller's
 // default. Section and key names match without regard to ASCII letter case and
 // are written in the case given.
@@ -72,8 +76,22 @@ private:
     // null QByteArray when absent.
     QByteArray readRaw(const QString &section, const QString &key) const;
     void writeRaw(const QString &section, const QString &key, const QByteArray &value) const;
+    // The file's lines as they stand.
+    QList<QByteArray> currentLines() const;
+
+    struct Stamp
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modified = 0; // nanoseconds
+        qint64 changed = 0;  // nanoseconds
+        bool operator==(const Stamp &) const = default;
+    };
 
     QString m_path;
+    mutable std::optional<Stamp> m_linesStamp; // of m_lines, when they may be reused
+    mutable QList<QByteArray> m_lines;
     std::function<void(const QString &)> m_report;
     mutable QSet<QString> m_reported;
 };

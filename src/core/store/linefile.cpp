@@ -17,6 +17,16 @@ namespace {
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
+// The line as written: its bytes and CR LF, in one allocation.
+QByteArray terminated(QByteArrayView line)
+{
+    QByteArray bytes;
+    bytes.reserve(line.size() + 2);
+    bytes.append(line);
+    bytes.append("\r\n", 2);
+    return bytes;
+}
+
 QString readError(const QFile &file)
 {
     return QStringLiteral("ファイルを読み込めません（%1）").arg(file.errorString());
@@ -116,8 +126,7 @@ void save(const QString &path, const QList<QByteArray> &lines)
 
 void append(const QString &path, QByteArrayView line)
 {
-    QByteArray bytes(line.data(), line.size());
-    bytes += "\r\n";
+    const QByteArray bytes = terminated(line);
     try {
         safefile::append(path, bytes);
     } catch (const FileWriteError &e) {
@@ -127,8 +136,7 @@ void append(const QString &path, QByteArrayView line)
 
 qint64 appendUnsynced(const QString &path, QByteArrayView line)
 {
-    QByteArray bytes(line.data(), line.size());
-    bytes += "\r\n";
+    const QByteArray bytes = terminated(line);
     try {
         return safefile::appendUnsynced(path, bytes);
     } catch (const FileWriteError &e) {
@@ -147,8 +155,7 @@ void syncAppended(const QString &path, qint64 oldSize)
 
 bool createUnsynced(const QString &path, QByteArrayView line)
 {
-    QByteArray bytes(line.data(), line.size());
-    bytes += "\r\n";
+    const QByteArray bytes = terminated(line);
     try {
         return safefile::createUnsynced(path, bytes);
     } catch (const FileWriteError &e) {

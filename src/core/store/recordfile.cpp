@@ -4,9 +4,34 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <limits>
 
+#include <unistd.h>
+
 namespace quorvex {
+
+namespace {
+
+// width bytes at offset, by one positioned read (no seek, no buffering);
+// fewer when the file ends sooner or the read fails.
+QByteArray readAt(const QFile &file, qint64 offset, qint64 width)
+{
+    QByteArray bytes(width, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < width) {
+        const ssize_t n = ::pread(file.handle(), bytes.data() + done, size_t(width - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+} // namespace
 
 RecordFile::RecordFile(QString path, int recordSize, std::unique_ptr<QFile> file, int count)
     : m_path(std::move(path)), m_recordSize(recordSize), m_file(std::move(file)), m_count(count)
@@ -24,7 +49,7 @@ std::optional<RecordFile> RecordFile::open(const QString &path, int recordSize)
     if (!QFile::exists(path))
         return std::nullopt;
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw StoreError(QStringLiteral("ファイルを読み込めません（%1）").arg(file->errorString()),
                          path);
     const qint64 count = file->size() / recordSize;
@@ -38,9 +63,7 @@ QByteArray RecordFile::record(int n) const
     const qint64 position = qint64(n) * m_recordSize;
     if (n < 0 || n >= m_count)
         throw StoreError(QStringLiteral("レコード番号が範囲外です（%1 件中）").arg(m_count), m_path, n);
-    if (!m_file->seek(position))
-        throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path, n, position);
-    QByteArray bytes = m_file->read(m_recordSize);
+    QByteArray bytes = readAt(*m_file, position, m_recordSize);
     if (bytes.size() != m_recordSize)
         throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path, n, position);
     return bytes;
@@ -56,9 +79,7 @@ QByteArray RecordFile::recordBytes(int n, int position, int width) const
                              .arg(width),
                          m_path, n);
     const qint64 start = qint64(n) * m_recordSize + (position - 1);
-    if (!m_file->seek(start))
-        throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path, n, start);
-    QByteArray bytes = m_file->read(width);
+    QByteArray bytes = readAt(*m_file, start, width);
     if (bytes.size() != width)
         throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path, n, start);
     return bytes;
@@ -66,10 +87,8 @@ QByteArray RecordFile::recordBytes(int n, int position, int width) const
 
 QList<QByteArray> RecordFile::readAll() const
 {
-    if (!m_file->seek(0))
-        throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path);
     const qint64 total = qint64(m_count) * m_recordSize;
-    const QByteArray bytes = m_file->read(total);
+    const QByteArray bytes = readAt(*m_file, 0, total);
     if (bytes.size() != total)
         throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path, -1, bytes.size());
     QList<QByteArray> records;

@@ -14,7 +14,7 @@ namespace quorvex {
 
 // A record file read as fixed-size records addressed by number, the way every
 // reader of the store sees it. The file stays open while the object lives;
-// one record costs one seek and one read. A torn last record (file size not a
+// one record costs one positioned read. A torn last record (file size not a
 // multiple of the record size, left by an interrupted append) is not counted.
 class RecordFile final
 {
@@ -34,7 +34,7 @@ public:
     // Record n (0-based) including its CR LF. Throws StoreError when n is not
     // below count() or the read fails.
     QByteArray record(int n) const;
-    // width bytes of record n from 1-based position on, read by seek without
+    // width bytes of record n from 1-based position on, read without
     // the rest of the record: for scanning a few header fields of a file of
     // large records. Throws StoreError when n is not below count(), the bytes
     // do not lie within one record, or the read fails.

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace quorvex {
 
 namespace {
@@ -37,9 +39,9 @@ QString kindText(QByteArrayView kind)
     return text;
 }
 
-// The record as a stored line, after checking that it is of the expected kind
-// and length and holds no line break that would split it on disk.
-QByteArray checkedLine(QByteArrayView record, QByteArrayView kind)
+// The record without its line end, after checking that it is of the expected
+// kind and length and holds no line break that would split it on disk.
+QByteArrayView checkedLineView(QByteArrayView record, QByteArrayView kind)
 {
     const QByteArrayView line = withoutLineEnd(record);
     const QByteArrayView actualKind = field(line, rec::kKind);
@@ -56,7 +58,13 @@ QByteArray checkedLine(QByteArrayView record, QByteArrayView kind)
     if (lineBreak >= 0)
         throw StoreError::refused(QStringLiteral("%1 レコードに改行が含まれています").arg(kindText(kind)), {},
                                   lineBreak);
-    return line.toByteArray();
+    return line;
+}
+
+// The record as a stored line, checked as above.
+QByteArray checkedLine(QByteArrayView record, QByteArrayView kind)
+{
+    return checkedLineView(record, kind).toByteArray();
 }
 
 // Positions 12-27, checked before any path is built from them.
@@ -422,7 +430,8 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     const QByteArrayView kind = field(withoutLineEnd(record), rec::kKind);
     if (!isOddsKind(kind))
         throw StoreError::refused(QStringLiteral("オッズレコードではありません（%1）").arg(kindText(kind)));
-    QByteArray line = checkedLine(record, kind);
+    // Judged on the record as received; copied only when it is written.
+    const QByteArrayView line = checkedLineView(record, kind);
 
     SnapshotResult result;
     if (line[2] == '0' || line[2] == '9') {
@@ -448,12 +457,16 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
         if (!reason.isEmpty())
             throw StoreError::refused(reason);
     }
-    line[2] = '0';
+    // Stored with the data kind of a race-day record.
+    const auto storedLine = [line] {
+        QByteArray stored = line.toByteArray();
+        stored[2] = '0';
+        return stored;
+    };
+    QByteArray header = line.first(kSnapshotHeader).toByteArray();
+    header[2] = '0';
     const QByteArrayView raceKey = checkedRaceKeyOf(line);
     const QByteArrayView day = field(raceKey, racekey::kDate);
-    const QString folder = m_folder.raceDayFolder(day);
-    if (!QDir().mkpath(folder))
-        throw StoreError(QStringLiteral("フォルダを作成できません"), folder);
     result.file = m_folder.oddsFile(day, field(raceKey, racekey::kRaceOfDay), kind);
 
     const QByteArrayView hhmm = field(line, odds::kAnnouncedTime);
@@ -463,24 +476,29 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     const lines::FileStamp now = lines::stampOf(path);
     // The times are those of the file as it stands: a store kept them since
     // it last wrote the file, unless the file's size has moved since.
-    const auto known = m_snapshotTimes.find(path);
     std::optional<SnapshotTimes> times;
-    if (known != m_snapshotTimes.end() && now.exists && known->second.size == now.size)
-        times = known->second;
-    m_snapshotTimes.erase(path);
+    if (const auto known = m_snapshotTimes.find(path); known != m_snapshotTimes.end()) {
+        if (now.exists && known->second.size == now.size)
+            times = std::move(known->second);
+        m_snapshotTimes.erase(known);
+    }
+    const qint64 lineBytes = line.size() + 2;
 
     if (!now.exists) {
+        const QString folder = m_folder.raceDayFolder(day);
+        if (!QDir().mkpath(folder))
+            throw StoreError(QStringLiteral("フォルダを作成できません"), folder);
         // In a batch a new file is written like an append and made durable
         // (its folder entry included) by the batch's sync; a crash before
         // that leaves no file, an empty one or a torn line, all read as no
         // snapshot.
-        if (m_batchDepth > 0 && lines::createUnsynced(path, line)) {
+        if (m_batchDepth > 0 && lines::createUnsynced(path, storedLine())) {
             m_unsynced.insert_or_assign(path, kCreatedInBatch);
-            m_bytesWritten += line.size() + 2;
+            m_bytesWritten += lineBytes;
         } else {
-            writeWhole(path, {line});
+            writeWhole(path, {storedLine()});
         }
-        m_snapshotTimes[path] = {qint64(line.size()) + 2, {hhmm.toByteArray()}, line.first(kSnapshotHeader)};
+        m_snapshotTimes[path] = {lineBytes, {hhmm.toByteArray()}, header};
         result.outcome = SnapshotOutcome::Created;
         return result;
     }
@@ -497,8 +515,8 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
             times->hhmm.append(field(stored, odds::kAnnouncedTime).toByteArray());
     }
     if (times->hhmm.isEmpty()) {
-        writeWhole(path, {line});
-        m_snapshotTimes[path] = {qint64(line.size()) + 2, {hhmm.toByteArray()}, line.first(kSnapshotHeader)};
+        writeWhole(path, {storedLine()});
+        m_snapshotTimes[path] = {lineBytes, {hhmm.toByteArray()}, header};
         result.outcome = SnapshotOutcome::Created;
         return result;
     }
@@ -506,13 +524,12 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     // Every stored minute counts, not only the newest: a collector restarted
     // with an earlier clock, or an announcement rewound, stores nothing twice.
     result.minutesSinceLast = minutesOf(hhmm) - minutesOf(times->hhmm.last());
-    const bool skipped = times->hhmm.contains(hhmm.toByteArray())
-                         || (result.minutesSinceLast < in.spacingS && result.minutesToPost >= in.prePostT);
-    if (skipped) {
-        result.outcome = times->hhmm.contains(hhmm.toByteArray()) ? SnapshotOutcome::SkippedSameMinute
-                                                                   : SnapshotOutcome::SkippedTooSoon;
+    const bool sameMinute = std::any_of(times->hhmm.cbegin(), times->hhmm.cend(),
+                                        [hhmm](const QByteArray &stored) { return stored == hhmm; });
+    if (sameMinute || (result.minutesSinceLast < in.spacingS && result.minutesToPost >= in.prePostT)) {
+        result.outcome = sameMinute ? SnapshotOutcome::SkippedSameMinute : SnapshotOutcome::SkippedTooSoon;
         if (!all)
-            m_snapshotTimes[path] = *times;
+            m_snapshotTimes[path] = std::move(*times);
         return result;
     }
 
@@ -520,26 +537,26 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     // sorting, at the cost of one line instead of the whole file. The header
     // decides the order: two lines with the same header have the same minute,
     // and that minute is never stored twice.
-    const QByteArrayView header = QByteArrayView(line).first(kSnapshotHeader);
     if (!all && !lines::less(header, times->lastHeader)) {
         // In a batch the data sync waits for the commit, so that the
         // snapshots of one race share it.
+        const QByteArray stored = storedLine();
         if (m_batchDepth > 0)
-            m_unsynced.emplace(path, lines::appendUnsynced(path, line));
+            m_unsynced.emplace(path, lines::appendUnsynced(path, stored));
         else
-            lines::append(path, line);
-        m_bytesWritten += line.size() + 2;
-        times->size += line.size() + 2;
+            lines::append(path, stored);
+        m_bytesWritten += lineBytes;
+        times->size += lineBytes;
         times->hhmm.append(hhmm.toByteArray());
-        times->lastHeader = header.toByteArray();
-        m_snapshotTimes[path] = *times;
+        times->lastHeader = header;
+        m_snapshotTimes[path] = std::move(*times);
     } else {
         if (!all)
             all = loadLines(path, line.size());
-        all->append(line);
+        all->append(storedLine());
         lines::sort(*all);
         writeWhole(path, *all);
-        SnapshotTimes written{qint64(all->size()) * (line.size() + 2), {}, all->last().first(kSnapshotHeader)};
+        SnapshotTimes written{qint64(all->size()) * lineBytes, {}, all->last().first(kSnapshotHeader)};
         for (const QByteArray &stored : std::as_const(*all))
             written.hhmm.append(field(stored, odds::kAnnouncedTime).toByteArray());
         m_snapshotTimes[path] = written;
