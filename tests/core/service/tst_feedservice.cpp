@@ -446,6 +446,16 @@ private Q_SLOTS:
         writeFile(folder + QStringLiteral("/091600-late.txt"), rewritten);
         QCOMPARE(served(at0920), (QList<QByteArray>{odds("O1", kRace11, "0605091R"), odds("O4", kRace11, "0605091R")}));
         QCOMPARE(served(24 * 3600).size(), 3);
+
+        // Served records are kept for the next fetch only while their file
+        // stays as it was: the same size rewritten in place is read anew.
+        const QByteArray again = odds("O1", kRace11, "0605091S") + odds("O4", kRace11, "0605091S");
+        writeFile(folder + QStringLiteral("/091600-late.txt"), again);
+        QFile touched(folder + QStringLiteral("/091600-late.txt"));
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(1), QFileDevice::FileModificationTime));
+        touched.close();
+        QCOMPARE(served(at0920), (QList<QByteArray>{odds("O1", kRace11, "0605091S"), odds("O4", kRace11, "0605091S")}));
     }
 };
 

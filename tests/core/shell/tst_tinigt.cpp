@@ -2,9 +2,10 @@
 #include "shell/tinigt.h"
 #include "vocabulary/cp932.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QDir>
 #include <QTest>
 
 using namespace quorvex;
@@ -113,6 +114,34 @@ private Q_SLOTS:
                  QStringLiteral("今日"));
         QCOMPARE(ini.ReadString(QStringLiteral("Time"), QStringLiteral("First"), {}),
                  QStringLiteral("0930"));
+    }
+
+    // Reads may reuse what they read while the file is unchanged; any change
+    // by another writer is still seen, even one that keeps the file's size and
+    // modification time.
+    void changesByOtherWritersAreSeen()
+    {
+        QTemporaryDir dir;
+        const TIniGT ini(TIniGT::pathIn(dir.path()));
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+        const auto age = [&] {
+            QFile f(ini.path());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+        };
+        writeBytes(ini.path(), "[Time]\r\nSecond=11\r\n");
+        age();
+        QCOMPARE(ini.ReadInteger(QStringLiteral("Time"), QStringLiteral("Second"), 0), 11);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("Time"), QStringLiteral("Second"), 0), 11);
+
+        TIniGT(ini.path()).WriteInteger(QStringLiteral("Time"), QStringLiteral("Second"), 22); // a new file
+        QCOMPARE(ini.ReadInteger(QStringLiteral("Time"), QStringLiteral("Second"), 0), 22);
+
+        age();
+        QCOMPARE(ini.ReadInteger(QStringLiteral("Time"), QStringLiteral("Second"), 0), 22);
+        writeBytes(ini.path(), "[Time]\r\nSecond=33\r\n"); // in place, same size
+        age();
+        QCOMPARE(ini.ReadInteger(QStringLiteral("Time"), QStringLiteral("Second"), 0), 33);
     }
 
     void unwritableFileThrows()
