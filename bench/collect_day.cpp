@@ -20,6 +20,7 @@
 #include "service/feedservice.h"
 #include "shell/clock.h"
 #include "shell/errorlog.h"
+#include "shell/localzone.h"
 #include "shell/tinigt.h"
 #include "store/datafolder.h"
 #include "store/recordstore.h"
@@ -185,6 +186,9 @@ DayFigures collectDay(const QString &dayText, const QString &seed, const QString
     const QString home = dir.filePath(QStringLiteral("home"));
     const QDate date = QDate::fromString(dayText, Qt::ISODate);
     runSim(feed, dayText, seed, venues);
+    // The feed as the data service leaves it over the night: on the disk, not
+    // waiting in the page cache for the collector's first sync to flush it.
+    ::sync();
 
     DayFigures f;
     FixedClock clock(QDateTime(date, QTime(8, 0)));
@@ -286,6 +290,7 @@ void print(const char *name, const DayFigures &f)
 
 int main(int argc, char **argv)
 {
+    readLocalTimeZoneOnce(); // as quorvex-cli does
     QCoreApplication app(argc, argv);
     QString seed = QStringLiteral("3");
     QString day = QStringLiteral("2026-12-12");

@@ -14,6 +14,7 @@
 #include "acquisition/nvlink.h"
 #include "service/feedservice.h"
 #include "shell/clock.h"
+#include "shell/localzone.h"
 #include "store/baselock.h"
 #include "store/storeerror.h"
 #include "shell/settingskeys.h"
@@ -54,6 +55,7 @@ int main(int argc, char **argv)
     using namespace quorvex;
     using namespace quorvex::app;
 
+    readLocalTimeZoneOnce();
     QuorvexApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvex"));
     QApplication::setApplicationVersion(applicationVersion());

@@ -6,6 +6,7 @@
 #include "commands.h"
 
 #include "shell/clock.h"
+#include "shell/localzone.h"
 #include "store/storeerror.h"
 
 #include <QCoreApplication>
@@ -120,6 +121,7 @@ const Command *findCommand(const QList<Command> &commands, const QStringList &ar
 
 int main(int argc, char *argv[])
 {
+    quorvex::readLocalTimeZoneOnce();
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);

@@ -357,7 +357,7 @@ void Fetcher::handleOdds(const QByteArray &record, FetchEvent &event)
         return QString();
     };
     admission.loadedRaceDay = m_raceDay;
-    admission.postTime = postTimeOf(raceKey4Of(record));
+    admission.postTime = postTimeOf(record);
     admission.spacingS = m_spacing;
     admission.prePostT = m_prePost;
     admission.skipTrifecta = m_skipTrifecta;
@@ -495,10 +495,12 @@ QString Fetcher::shownRaceLabel() const
     return raceLabel(field(race, rec::kVenue), field(race, rec::kRaceNumber));
 }
 
-QByteArray Fetcher::postTimeOf(QByteArrayView venueAndRace) const
+QByteArray Fetcher::postTimeOf(QByteArrayView record) const
 {
+    const QByteArrayView venue = field(record, rec::kVenue);
+    const QByteArrayView number = field(record, rec::kRaceNumber);
     for (const QByteArray &race : m_races) {
-        if (raceKey4Of(race) == venueAndRace)
+        if (field(race, rec::kVenue) == venue && field(race, rec::kRaceNumber) == number)
             return field(race, ra::kPostTime).toByteArray();
     }
     return {};

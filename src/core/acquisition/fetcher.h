@@ -105,7 +105,8 @@ private:
     void alert();
     void pause();
     QString shownRaceLabel() const;
-    QByteArray postTimeOf(QByteArrayView venueAndRace) const;
+    // hhmm of the loaded race of the record (venue and race number); blank when absent.
+    QByteArray postTimeOf(QByteArrayView record) const;
 
     NvLink &m_link;
     RecordStore &m_store;

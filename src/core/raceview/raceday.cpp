@@ -9,6 +9,7 @@
 #include "vocabulary/codetables.h"
 #include "vocabulary/texthelpers.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -53,8 +54,10 @@ RaceDayRead readRaceDay(const QString &baseFolder, const QString &dayName, RaceT
     const QByteArray blankRunner(kRunnerRecordSize, ' ');
     // Runner files by venue code, each opened once per reading.
     std::map<QByteArray, std::optional<RecordFile>> runnerFiles;
-    for (int n = 0; n < dayFile->count() && read.filled < kRaceSlots; ++n) {
-        const QByteArray race = dayFile->record(n);
+    const QList<QByteArray> races = dayFile->readAll();
+    for (const QByteArray &race : races) {
+        if (read.filled >= kRaceSlots)
+            break;
         if (field(race, rec::kDataKind) != "7")
             read.resultsRecorded = false;
         if (!isListedRace(race))
@@ -80,11 +83,12 @@ RaceDayRead readRaceDay(const QString &baseFolder, const QString &dayName, RaceT
         const RecordFile &runners = *it->second;
         const int raceNumber = toInt(raceNumberOf(race));
         const int count = qBound(0, runnersOf(race), kRunnerSlots);
-        for (int j = 0; j < count; ++j) {
-            const int at = (raceNumber - 1) * kRunnerSlots + j;
-            if (raceNumber < 1 || at >= runners.count())
-                break;
-            slot.runners[j] = runners.record(at);
+        // The race's runners lie together in the file: one read.
+        const qint64 firstAt = qint64(raceNumber - 1) * kRunnerSlots;
+        const int present = raceNumber < 1 ? 0 : int(std::clamp<qint64>(runners.count() - firstAt, 0, count));
+        const QList<QByteArray> block = present > 0 ? runners.records(int(firstAt), present) : QList<QByteArray>();
+        for (int j = 0; j < present; ++j) {
+            slot.runners[j] = block[j];
             if (field(slot.runners[j], rec::kDataKind) != "7")
                 read.resultsRecorded = false;
             if (yield)
@@ -130,8 +134,8 @@ bool readPayouts(const QString &baseFolder, const QString &dayName, RaceTable &t
     const QByteArray blank(kPayoutRecordSize, ' ');
     for (RaceSlot &slot : table)
         slot.payoutRecord = blank;
-    for (int n = 0; n < file->count() && n < kRaceSlots; ++n) {
-        const QByteArray record = file->record(n);
+    const QList<QByteArray> records = file->records(0, std::min(file->count(), kRaceSlots));
+    for (const QByteArray &record : records) {
         const QByteArrayView key = field(record, rec::kRaceKey);
         if (isBlank(key))
             continue; // would match every unused slot

@@ -311,8 +311,11 @@ int FeedService::NVCancel()
 
 int FeedService::NVClose()
 {
+    // The close of a read cycle fails as the faults stood when it opened;
+    // the faults file is read again only for a close without one.
+    const FeedFaults faults = m_cycle != Cycle::None ? std::move(m_faults) : currentFaults();
     endCycle();
-    return currentFaults().forCall("NVClose").value_or(0);
+    return faults.forCall("NVClose").value_or(0);
 }
 
 std::unique_ptr<NvLink> openFeedService(const QString &feedFolder, const Clock &clock, QString *whyNot)

@@ -5,12 +5,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace quorvex {
@@ -59,6 +61,47 @@ bool writeAll(int fd, const char *data, qint64 size)
             g_budget -= n;
         data += n;
         size -= n;
+    }
+    return true;
+}
+
+// The same for bytes in pieces, by writev(2) while every byte is allowed out.
+bool writeAll(int fd, Pieces pieces)
+{
+    constexpr size_t kMaxPieces = 8;
+    if (g_budget.load() >= 0 || pieces.size() > kMaxPieces) {
+        for (const QByteArrayView piece : pieces) {
+            if (!writeAll(fd, piece.data(), piece.size()))
+                return false;
+        }
+        return true;
+    }
+    std::array<iovec, kMaxPieces> io{};
+    size_t count = 0;
+    for (const QByteArrayView piece : pieces) {
+        if (!piece.isEmpty())
+            io[count++] = iovec{const_cast<char *>(piece.data()), size_t(piece.size())};
+    }
+    size_t first = 0;
+    while (first < count) {
+        ssize_t n = ::writev(fd, io.data() + first, int(count - first));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        while (first < count && size_t(n) >= io[first].iov_len) {
+            n -= ssize_t(io[first].iov_len);
+            ++first;
+        }
+        if (first < count) {
+            io[first].iov_base = static_cast<char *>(io[first].iov_base) + n;
+            io[first].iov_len -= size_t(n);
+        }
     }
     return true;
 }
@@ -129,12 +172,12 @@ namespace {
 
 // Adds the bytes at the end of an open file; on failure cuts it back and
 // throws.
-qint64 appendTo(int fd, const QString &path, QByteArrayView bytes, bool sync)
+qint64 appendTo(int fd, const QString &path, Pieces bytes, bool sync)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || ::lseek(fd, st.st_size, SEEK_SET) < 0)
         throw FileWriteError(failure(errno), path);
-    const bool ok = writeAll(fd, bytes.data(), bytes.size()) && (!sync || ::fdatasync(fd) == 0);
+    const bool ok = writeAll(fd, bytes) && (!sync || ::fdatasync(fd) == 0);
     const int error = errno;
     if (!ok) {
         const bool cut = ::ftruncate(fd, st.st_size) == 0 && ::fdatasync(fd) == 0;
@@ -158,6 +201,11 @@ int openForAppend(const QString &path)
 
 void append(const QString &path, QByteArrayView bytes)
 {
+    append(path, Pieces(&bytes, 1));
+}
+
+void append(const QString &path, Pieces bytes)
+{
     const int fd = openForAppend(path);
     try {
         appendTo(fd, path, bytes, true);
@@ -169,7 +217,7 @@ void append(const QString &path, QByteArrayView bytes)
         throw FileWriteError(failure(errno), path);
 }
 
-qint64 appendUnsynced(const QString &path, QByteArrayView bytes)
+qint64 appendUnsynced(const QString &path, Pieces bytes)
 {
     const int fd = openForAppend(path);
     qint64 oldSize = 0;
@@ -201,7 +249,7 @@ void syncAppended(const QString &path, qint64 oldSize)
     throw FileWriteError(message, path);
 }
 
-bool createUnsynced(const QString &path, QByteArrayView bytes)
+bool createUnsynced(const QString &path, Pieces bytes)
 {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -210,7 +258,7 @@ bool createUnsynced(const QString &path, QByteArrayView bytes)
             return false;
         throw FileWriteError(failure(errno), path);
     }
-    bool ok = writeAll(fd, bytes.data(), bytes.size());
+    bool ok = writeAll(fd, bytes);
     int error = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <span>
 #include <stdexcept>
 
 namespace quorvex {
@@ -43,9 +44,14 @@ void replace(const QString &path, QByteArrayView bytes);
 // says so when the cut failed too, leaving a torn tail that readers ignore).
 void append(const QString &path, QByteArrayView bytes);
 
+// Bytes given in pieces (a line and its line end, say), written by one system
+// call without first copying them together.
+using Pieces = std::span<const QByteArrayView>;
+void append(const QString &path, Pieces bytes);
+
 // The same append without the sync: the caller syncs with syncAppended()
 // before it reports the bytes as stored. Returns the file's size before.
-qint64 appendUnsynced(const QString &path, QByteArrayView bytes);
+qint64 appendUnsynced(const QString &path, Pieces bytes);
 
 // Syncs a file that appendUnsynced() extended from `oldSize` on. When the
 // sync fails, the file is cut back to oldSize (what readers then see is what
@@ -58,7 +64,7 @@ void syncAppended(const QString &path, qint64 oldSize);
 // an empty one or a torn line, which readers of whole records ignore. A
 // failed write removes the file again. Returns false, writing nothing, when
 // the file exists already.
-bool createUnsynced(const QString &path, QByteArrayView bytes);
+bool createUnsynced(const QString &path, Pieces bytes);
 
 // Syncs a file made by createUnsynced() and its folder entry. When the sync
 // fails the file is removed (readers see no file, as before) and

@@ -4,6 +4,7 @@
 #include "store/storeerror.h"
 
 #include <QFile>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -17,15 +18,21 @@ namespace {
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-// The line as written: its bytes and CR LF, in one allocation.
-QByteArray terminated(QByteArrayView line)
+// The pieces of a line as written: the line's, then CR LF.
+class Terminated
 {
-    QByteArray bytes;
-    bytes.reserve(line.size() + 2);
-    bytes.append(line);
-    bytes.append("\r\n", 2);
-    return bytes;
-}
+public:
+    explicit Terminated(std::initializer_list<QByteArrayView> line)
+    {
+        for (const QByteArrayView piece : line)
+            m_pieces.append(piece);
+        m_pieces.append(QByteArrayView("\r\n", 2));
+    }
+    operator safefile::Pieces() const { return {m_pieces.constData(), size_t(m_pieces.size())}; }
+
+private:
+    QVarLengthArray<QByteArrayView, 6> m_pieces;
+};
 
 QString readError(const QFile &file)
 {
@@ -124,9 +131,9 @@ void save(const QString &path, const QList<QByteArray> &lines)
     replace(path, joined(lines));
 }
 
-void append(const QString &path, QByteArrayView line)
+void append(const QString &path, std::initializer_list<QByteArrayView> line)
 {
-    const QByteArray bytes = terminated(line);
+    const Terminated bytes(line);
     try {
         safefile::append(path, bytes);
     } catch (const FileWriteError &e) {
@@ -134,9 +141,9 @@ void append(const QString &path, QByteArrayView line)
     }
 }
 
-qint64 appendUnsynced(const QString &path, QByteArrayView line)
+qint64 appendUnsynced(const QString &path, std::initializer_list<QByteArrayView> line)
 {
-    const QByteArray bytes = terminated(line);
+    const Terminated bytes(line);
     try {
         return safefile::appendUnsynced(path, bytes);
     } catch (const FileWriteError &e) {
@@ -153,9 +160,9 @@ void syncAppended(const QString &path, qint64 oldSize)
     }
 }
 
-bool createUnsynced(const QString &path, QByteArrayView line)
+bool createUnsynced(const QString &path, std::initializer_list<QByteArrayView> line)
 {
-    const QByteArray bytes = terminated(line);
+    const Terminated bytes(line);
     try {
         return safefile::createUnsynced(path, bytes);
     } catch (const FileWriteError &e) {

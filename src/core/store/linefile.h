@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
 
 namespace quorvex::lines {
@@ -57,16 +58,17 @@ void save(const QString &path, const QList<QByteArray> &lines);
 
 // Adds one line at the end of an existing file whose size is a whole number of
 // records, and syncs it. StoreError on failure; the partly written line is cut
-// off again.
-void append(const QString &path, QByteArrayView line);
+// off again. The line may be given in pieces, written together without a
+// copy.
+void append(const QString &path, std::initializer_list<QByteArrayView> line);
 // The same without the sync; returns the file's size before. syncAppended()
 // syncs it later, or cuts the file back to that size when the sync fails.
-qint64 appendUnsynced(const QString &path, QByteArrayView line);
+qint64 appendUnsynced(const QString &path, std::initializer_list<QByteArrayView> line);
 void syncAppended(const QString &path, qint64 oldSize);
 // Creates a missing file with the one line, without a sync (false when the
 // file exists); syncCreated() syncs it and its folder entry later, or removes
 // the file when that fails.
-bool createUnsynced(const QString &path, QByteArrayView line);
+bool createUnsynced(const QString &path, std::initializer_list<QByteArrayView> line);
 void syncCreated(const QString &path);
 // Syncs the whole file system that holds `folder` (every file's data and
 // size) with one flush; false when that cannot be done.

@@ -85,17 +85,26 @@ QByteArray RecordFile::recordBytes(int n, int position, int width) const
     return bytes;
 }
 
+QList<QByteArray> RecordFile::records(int first, int count) const
+{
+    if (first < 0 || count < 0 || first > m_count - count)
+        throw StoreError(QStringLiteral("レコード番号が範囲外です（%1 件中）").arg(m_count), m_path,
+                         first < 0 || first >= m_count ? first : m_count);
+    const qint64 start = qint64(first) * m_recordSize;
+    const qint64 total = qint64(count) * m_recordSize;
+    const QByteArray bytes = readAt(*m_file, start, total);
+    if (bytes.size() != total)
+        throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path, -1, start + bytes.size());
+    QList<QByteArray> result;
+    result.reserve(count);
+    for (int n = 0; n < count; ++n)
+        result.append(bytes.sliced(qsizetype(n) * m_recordSize, m_recordSize));
+    return result;
+}
+
 QList<QByteArray> RecordFile::readAll() const
 {
-    const qint64 total = qint64(m_count) * m_recordSize;
-    const QByteArray bytes = readAt(*m_file, 0, total);
-    if (bytes.size() != total)
-        throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path, -1, bytes.size());
-    QList<QByteArray> records;
-    records.reserve(m_count);
-    for (int n = 0; n < m_count; ++n)
-        records.append(bytes.sliced(qsizetype(n) * m_recordSize, m_recordSize));
-    return records;
+    return records(0, m_count);
 }
 
 } // namespace quorvex

@@ -39,6 +39,9 @@ public:
     // large records. Throws StoreError when n is not below count(), the bytes
     // do not lie within one record, or the read fails.
     QByteArray recordBytes(int n, int position, int width) const;
+    // `count` records from record `first` on, by one read. Throws StoreError
+    // when they do not all lie below count() or the read fails.
+    QList<QByteArray> records(int first, int count) const;
     // Every whole record, in file order.
     QList<QByteArray> readAll() const;
 

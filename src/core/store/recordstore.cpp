@@ -457,12 +457,14 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
         if (!reason.isEmpty())
             throw StoreError::refused(reason);
     }
-    // Stored with the data kind of a race-day record.
+    // Stored with the data kind of a race-day record: appended in pieces,
+    // the received bytes around the one changed byte, without a copy.
     const auto storedLine = [line] {
         QByteArray stored = line.toByteArray();
         stored[2] = '0';
         return stored;
     };
+    const std::initializer_list<QByteArrayView> storedPieces{line.first(2), "0", line.sliced(3)};
     QByteArray header = line.first(kSnapshotHeader).toByteArray();
     header[2] = '0';
     const QByteArrayView raceKey = checkedRaceKeyOf(line);
@@ -492,7 +494,7 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
         // (its folder entry included) by the batch's sync; a crash before
         // that leaves no file, an empty one or a torn line, all read as no
         // snapshot.
-        if (m_batchDepth > 0 && lines::createUnsynced(path, storedLine())) {
+        if (m_batchDepth > 0 && lines::createUnsynced(path, storedPieces)) {
             m_unsynced.insert_or_assign(path, kCreatedInBatch);
             m_bytesWritten += lineBytes;
         } else {
@@ -540,11 +542,10 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     if (!all && !lines::less(header, times->lastHeader)) {
         // In a batch the data sync waits for the commit, so that the
         // snapshots of one race share it.
-        const QByteArray stored = storedLine();
         if (m_batchDepth > 0)
-            m_unsynced.emplace(path, lines::appendUnsynced(path, stored));
+            m_unsynced.emplace(path, lines::appendUnsynced(path, storedPieces));
         else
-            lines::append(path, stored);
+            lines::append(path, storedPieces);
         m_bytesWritten += lineBytes;
         times->size += lineBytes;
         times->hhmm.append(hhmm.toByteArray());
