@@ -78,6 +78,14 @@ double processorSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Pages this process has faulted in so far.
+qint64 pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 qint64 peakMemoryKb()
 {
     rusage usage{};
@@ -115,6 +123,7 @@ struct DayFigures
     qint64 importStored = 0;
     double collectSeconds = 0;
     double collectCpuSeconds = 0; // of which on the processor (the rest waits for the disk)
+    qint64 collectFaults = 0;
     qint64 collectStoreBytes = 0;
     qint64 collectKernelBytes = 0;
     qint64 collectKernelRead = 0;
@@ -227,6 +236,7 @@ DayFigures collectDay(const QString &dayText, const QString &seed, const QString
     const qint64 storeBefore = store.bytesWritten();
     const ProcIo before = procIo();
     const double cpuBefore = processorSeconds();
+    const qint64 faultsBefore = pageFaults();
     QElapsedTimer timer;
     timer.start();
     view.BuildDayList();
@@ -245,6 +255,7 @@ DayFigures collectDay(const QString &dayText, const QString &seed, const QString
     fetcher.fetchResults(true);
     f.collectSeconds = timer.nsecsElapsed() / 1e9;
     f.collectCpuSeconds = processorSeconds() - cpuBefore;
+    f.collectFaults = pageFaults() - faultsBefore;
     const ProcIo after = procIo();
     f.collectKernelBytes = after.writeBytes - before.writeBytes;
     f.collectKernelRead = after.readBytes - before.readBytes;
@@ -280,10 +291,11 @@ void print(const char *name, const DayFigures &f)
                 f.collectSeconds, f.collectCpuSeconds, f.floorSeconds, qlonglong(f.feedBytes), f.floorReadSeconds,
                 qlonglong(f.stored), f.collectSeconds / f.floorSeconds);
     std::printf("  collect: store wrote %lld B for %lld B stored: %.2fx; kernel write_bytes %lld B: %.2fx; "
-                "read %lld B (rchar; from the disk %lld B); peak memory %lld KB\n",
+                "read %lld B (rchar; from the disk %lld B); peak memory %lld KB; %lld page faults\n",
                 qlonglong(f.collectStoreBytes), qlonglong(f.stored), double(f.collectStoreBytes) / double(f.stored),
                 qlonglong(f.collectKernelBytes), double(f.collectKernelBytes) / double(f.stored),
-                qlonglong(f.collectBytesRead), qlonglong(f.collectKernelRead), qlonglong(f.peakKb));
+                qlonglong(f.collectBytesRead), qlonglong(f.collectKernelRead), qlonglong(f.peakKb),
+                qlonglong(f.collectFaults));
 }
 
 } // namespace

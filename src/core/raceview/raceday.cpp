@@ -10,8 +10,10 @@
 #include "vocabulary/texthelpers.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace quorvex {
 
@@ -132,8 +134,10 @@ bool readPayouts(const QString &baseFolder, const QString &dayName, RaceTable &t
         return false;
     bool gained = false;
     const QByteArray blank(kPayoutRecordSize, ' ');
-    for (RaceSlot &slot : table)
-        slot.payoutRecord = blank;
+    // A record read again unchanged keeps its parsed payouts.
+    std::array<QByteArray, kRaceSlots> before;
+    for (size_t i = 0; i < table.size(); ++i)
+        before[i] = std::exchange(table[i].payoutRecord, blank);
     const QList<QByteArray> records = file->records(0, std::min(file->count(), kRaceSlots));
     for (const QByteArray &record : records) {
         const QByteArrayView key = field(record, rec::kRaceKey);
@@ -149,8 +153,14 @@ bool readPayouts(const QString &baseFolder, const QString &dayName, RaceTable &t
             break;
         }
     }
-    for (RaceSlot &slot : table)
-        slot.payouts = parsePayoutRecord(slot.payoutRecord);
+    const PayoutTable none = parsePayoutRecord(blank);
+    for (size_t i = 0; i < table.size(); ++i) {
+        RaceSlot &slot = table[i];
+        if (slot.payoutRecord == blank)
+            slot.payouts = none;
+        else if (slot.payoutRecord != before[i] || before[i] == blank)
+            slot.payouts = parsePayoutRecord(slot.payoutRecord);
+    }
     return gained;
 }
 

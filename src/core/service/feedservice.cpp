@@ -33,9 +33,17 @@ bool isStamp(const QString &text)
     return text.size() == 14 && isDigits(text) && QDateTime::fromString(text, kStampFormat).isValid();
 }
 
+// "yyyymmdd" → the date; invalid for any other text.
+QDate dateOfDay(const QString &text)
+{
+    if (text.size() != 8 || !isDigits(text))
+        return {};
+    return QDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.mid(6, 2).toInt());
+}
+
 bool isDay(const QString &text)
 {
-    return text.size() == 8 && isDigits(text) && QDate::fromString(text, kDayFormat).isValid();
+    return dateOfDay(text).isValid();
 }
 
 // A race key: race day, then venue, meeting, day and race as ASCII letters or
@@ -213,7 +221,7 @@ int FeedService::NVRTOpen(const QString &dataspec, const QString &key)
         return *fault;
 
     const QByteArray dayText = rawKey.left(8);
-    const QDate date = QDate::fromString(QString::fromLatin1(dayText), kDayFormat);
+    const QDate date = dateOfDay(QString::fromLatin1(dayText));
     const QDateTime now = m_clock.now();
     m_records.clear();
     if (now.date() >= date) {

@@ -173,6 +173,8 @@ void RealtimeDay::reset()
     m_changes.clear();
     m_served.clear();
     m_servedBytes = 0;
+    for (Content &content : m_contents)
+        content.file = -1;
     m_listed = false;
 }
 
@@ -240,11 +242,16 @@ void RealtimeDay::refresh(int upTo)
 void RealtimeDay::scan(int fileIndex)
 {
     File &file = m_files[size_t(fileIndex)];
+    // The oldest kept content gives way; its buffer is reused.
+    Content &kept = m_contents[m_nextContent];
+    m_nextContent = (m_nextContent + 1) % m_contents.size();
+    kept.file = -1;
     Fd in;
     struct stat st = {};
-    if (!in.open(pathOf(file)) || ::fstat(in.get(), &st) != 0 || !readWhole(in.get(), st.st_size, m_scanBuffer))
+    if (!in.open(pathOf(file)) || ::fstat(in.get(), &st) != 0 || !readWhole(in.get(), st.st_size, kept.bytes))
         return; // tried again at the next refresh
-    const QByteArray &content = m_scanBuffer;
+    kept.file = fileIndex;
+    const QByteArray &content = kept.bytes;
     file.size = content.size();
     file.modified = nanosecondsOf(st.st_mtim);
     file.scanned = true;
@@ -275,6 +282,15 @@ void RealtimeDay::scan(int fileIndex)
                 insert(m_races[raceKey].odds[size_t(k - kOddsKinds.begin())], o);
         }
     }
+}
+
+const QByteArray *RealtimeDay::contentOf(int fileIndex) const
+{
+    for (const Content &content : m_contents) {
+        if (content.file == fileIndex)
+            return &content.bytes;
+    }
+    return nullptr;
 }
 
 bool RealtimeDay::unchangedSinceScan(const File &file) const
@@ -310,8 +326,12 @@ std::vector<RealtimeDay::Record> RealtimeDay::serve(int upTo, Collect collect)
                 continue;
             }
             QByteArray bytes;
-            if (unchanged && (in.get() >= 0 || in.open(pathOf(file))))
+            if (const QByteArray *content = unchanged ? contentOf(o.file) : nullptr) {
+                if (o.offset + o.length <= content->size())
+                    bytes = QByteArray(content->constData() + o.offset, o.length);
+            } else if (unchanged && (in.get() >= 0 || in.open(pathOf(file)))) {
                 bytes = readAt(in.get(), o.offset, o.length);
+            }
             if (bytes.size() != o.length || bytes.size() < 27 || field(bytes, rec::kDate) != QByteArrayView(m_day)) {
                 intact = false;
                 if (attempt == 0)

@@ -81,6 +81,7 @@ private:
     template <typename Collect>
     std::vector<Record> serve(int upTo, Collect collect);
     bool unchangedSinceScan(const File &file) const;
+    const QByteArray *contentOf(int fileIndex) const;
     QString pathOf(const File &file) const { return m_folder + QLatin1Char('/') + file.name; }
 
     QString m_folder;
@@ -97,7 +98,15 @@ private:
     // scanned: a fetch repeated before the feed writes anew reads nothing.
     QHash<std::pair<int, qint64>, QByteArray> m_served;
     qint64 m_servedBytes = 0;
-    QByteArray m_scanBuffer;
+    // The contents of the files scanned last, by file: the records that a
+    // fetch serves first are mostly in the newest file, read once for both.
+    struct Content
+    {
+        int file = -1;
+        QByteArray bytes;
+    };
+    std::array<Content, 3> m_contents;
+    size_t m_nextContent = 0;
     int m_scannedFiles = 0;
 };
 

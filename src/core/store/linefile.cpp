@@ -41,13 +41,46 @@ QString readError(const QFile &file)
 
 } // namespace
 
+namespace {
+
+FileStamp stampFrom(const struct stat &st)
+{
+    return {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            quint64(st.st_ino), quint64(st.st_dev)};
+}
+
+} // namespace
+
 FileStamp stampOf(const QString &path)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
-    return {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-            quint64(st.st_ino), quint64(st.st_dev)};
+    return stampFrom(st);
+}
+
+FileStamp FolderStamps::stampOf(const QString &path, qsizetype nameAt)
+{
+    const QStringView folder = QStringView(path).first(nameAt);
+    if (m_fd < 0 || folder != m_folder) {
+        release();
+        m_fd = ::open(QFile::encodeName(folder.toString()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0)
+            return lines::stampOf(path);
+        m_folder = folder.toString();
+    }
+    struct stat st {};
+    if (::fstatat(m_fd, QFile::encodeName(QStringView(path).sliced(nameAt + 1).toString()).constData(), &st, 0) != 0)
+        return {};
+    return stampFrom(st);
+}
+
+void FolderStamps::release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_folder.clear();
 }
 
 std::optional<Contents> read(const QString &path)
@@ -60,8 +93,7 @@ std::optional<Contents> read(const QString &path)
     Contents contents;
     struct stat st {};
     if (::fstat(file.handle(), &st) == 0)
-        contents.stamp = {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                          quint64(st.st_ino), quint64(st.st_dev)};
+        contents.stamp = stampFrom(st);
     contents.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw StoreError(readError(file), path);

@@ -25,6 +25,27 @@ struct FileStamp
 // The stamp of the file now; exists is false when there is none.
 FileStamp stampOf(const QString &path);
 
+// Stamps of files looked up through a handle on their folder, kept open from
+// one lookup to the next in the same folder: the file system then walks one
+// name instead of the whole path. For many lookups in a short time (one
+// batch of fetches); release() lets the folder go.
+class FolderStamps final
+{
+public:
+    FolderStamps() = default;
+    ~FolderStamps() { release(); }
+    FolderStamps(const FolderStamps &) = delete;
+    FolderStamps &operator=(const FolderStamps &) = delete;
+
+    // The stamp of the file at `path`, whose folder part ends at `nameAt`.
+    FileStamp stampOf(const QString &path, qsizetype nameAt);
+    void release();
+
+private:
+    QString m_folder;
+    int m_fd = -1;
+};
+
 // A whole file as read, with the stamp it had when read.
 struct Contents
 {

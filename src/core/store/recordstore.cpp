@@ -27,6 +27,8 @@ constexpr int kSnapshotHeader = odds::kAnnounced.position + odds::kAnnounced.wid
 // What a batch holds in memory at most before it saves early.
 constexpr qint64 kMaxHeldBytes = 64ll * 1024 * 1024;
 constexpr int kPostTimePosition = ra::kPostTime.position;
+// Snapshot file paths kept at most (a day has a few hundred).
+constexpr qsizetype kMaxKnownPaths = 4096;
 // The size before the batch of a snapshot file that the batch created.
 constexpr qint64 kCreatedInBatch = -1;
 
@@ -282,6 +284,7 @@ void RecordStore::commitBatch()
 
 void RecordStore::saveHeld()
 {
+    m_batchStamps.release();
     std::optional<StoreError> first;
     std::map<QString, HeldFile> held;
     held.swap(m_held);
@@ -322,7 +325,7 @@ void RecordStore::saveHeld()
             else
                 lines::syncAppended(path, oldSize);
         } catch (const StoreError &e) {
-            m_snapshotTimes.erase(path);
+            m_snapshotTimes.remove(path);
             if (!first)
                 first = e;
             else
@@ -469,19 +472,30 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     header[2] = '0';
     const QByteArrayView raceKey = checkedRaceKeyOf(line);
     const QByteArrayView day = field(raceKey, racekey::kDate);
-    result.file = m_folder.oddsFile(day, field(raceKey, racekey::kRaceOfDay), kind);
+    const QByteArrayView raceOfDay = field(raceKey, racekey::kRaceOfDay);
+    QByteArray pathKey;
+    pathKey.reserve(day.size() + raceOfDay.size() + kind.size());
+    pathKey.append(day).append(raceOfDay).append(kind);
+    auto knownPath = m_oddsPaths.constFind(pathKey);
+    if (knownPath == m_oddsPaths.constEnd()) {
+        if (m_oddsPaths.size() >= kMaxKnownPaths)
+            m_oddsPaths.clear();
+        knownPath = m_oddsPaths.insert(pathKey, m_folder.oddsFile(day, raceOfDay, kind));
+    }
+    result.file = *knownPath;
 
     const QByteArrayView hhmm = field(line, odds::kAnnouncedTime);
     result.minutesToPost = MinutesBetween(in.postTime, hhmm);
 
     const QString &path = result.file;
-    const lines::FileStamp now = lines::stampOf(path);
+    const lines::FileStamp now = m_batchDepth > 0 ? m_batchStamps.stampOf(path, path.lastIndexOf(QLatin1Char('/')))
+                                                  : lines::stampOf(path);
     // The times are those of the file as it stands: a store kept them since
     // it last wrote the file, unless the file's size has moved since.
     std::optional<SnapshotTimes> times;
     if (const auto known = m_snapshotTimes.find(path); known != m_snapshotTimes.end()) {
-        if (now.exists && known->second.size == now.size)
-            times = std::move(known->second);
+        if (now.exists && known.value().size == now.size)
+            times = std::move(known.value());
         m_snapshotTimes.erase(known);
     }
     const qint64 lineBytes = line.size() + 2;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -198,10 +199,14 @@ private:
     QSet<QString> m_warned;
     int m_batchDepth = 0;
     std::map<QString, HeldFile> m_held;
-    std::map<QString, SnapshotTimes> m_snapshotTimes;
+    QHash<QString, SnapshotTimes> m_snapshotTimes;
     // Snapshot files appended to or created in a batch and not yet synced:
     // the size before the first such append, or kCreatedInBatch.
     std::map<QString, qint64> m_unsynced;
+    // For the snapshot files of a batch.
+    lines::FolderStamps m_batchStamps;
+    // Snapshot file paths by race day, race of the day and kind.
+    QHash<QByteArray, QString> m_oddsPaths;
     qint64 m_bytesWritten = 0;
 };
 
