@@ -66,6 +66,32 @@ bool allOf(QByteArrayView text, char c)
     return true;
 }
 
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Whether readOddsField reads the field without an error, found without
+// converting it.
+bool readableOddsField(QByteArrayView record, int position, int width)
+{
+    const QByteArrayView raw = field(record, position, width);
+    qsizetype begin = 0;
+    qsizetype end = raw.size();
+    while (begin < end && isAsciiSpace(raw[begin]))
+        ++begin;
+    while (end > begin && isAsciiSpace(raw[end - 1]))
+        --end;
+    const QByteArrayView text = raw.sliced(begin, end - begin);
+    if (text.isEmpty() || (text.size() == width && (allOf(text, '-') || allOf(text, '*'))))
+        return true;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 OddsFieldError::OddsFieldError(QByteArray kind, int position, QByteArray text)
@@ -105,11 +131,17 @@ std::optional<OddsFieldError> unreadableOddsField(QByteArrayView record, const Q
             if (oddsKindName(oddsKindSlot(type)) != kind)
                 continue;
             const OddsFieldLayout &layout = oddsFieldOf(type);
-            for (int e = 0; e < layout.entries; ++e)
-                readOddsField(record, layout.positionOf(e), layout.width, kind);
+            // The quick check finds a bad field; reading it again gives the error.
+            for (int e = 0; e < layout.entries; ++e) {
+                if (!readableOddsField(record, layout.positionOf(e), layout.width))
+                    readOddsField(record, layout.positionOf(e), layout.width, kind);
+            }
             if (type == BetType::Place) {
-                for (int e = 0; e < oddsfields::kPlaceHigh.entries; ++e)
-                    readOddsField(record, oddsfields::kPlaceHigh.positionOf(e), oddsfields::kPlaceHigh.width, kind);
+                const OddsFieldLayout &high = oddsfields::kPlaceHigh;
+                for (int e = 0; e < high.entries; ++e) {
+                    if (!readableOddsField(record, high.positionOf(e), high.width))
+                        readOddsField(record, high.positionOf(e), high.width, kind);
+                }
             }
         }
     } catch (const OddsFieldError &e) {

@@ -148,8 +148,10 @@ bool RealtimeDay::before(const Occurrence &a, const Occurrence &b) const
     return a.offset < b.offset;
 }
 
-void RealtimeDay::insert(Occurrences &list, const Occurrence &o) const
+void RealtimeDay::insert(Occurrences &list, Occurrence o) const
 {
+    if (&list != &m_changes)
+        o.slot = &list;
     // Files are scanned in time order, so this is nearly always an append.
     auto it = std::upper_bound(list.begin(), list.end(), o,
                                [this](const Occurrence &x, const Occurrence &y) { return before(x, y); });
@@ -173,6 +175,7 @@ void RealtimeDay::reset()
     m_changes.clear();
     m_served.clear();
     m_servedBytes = 0;
+    m_servedOfSlot.clear();
     for (Content &content : m_contents)
         content.file = -1;
     m_listed = false;
@@ -340,8 +343,17 @@ std::vector<RealtimeDay::Record> RealtimeDay::serve(int upTo, Collect collect)
             }
             if (!bytes.endsWith("\r\n"))
                 bytes = withoutLineEnd(bytes).toByteArray() + "\r\n";
+            if (o.slot) {
+                const auto older = m_servedOfSlot.constFind(o.slot);
+                if (older != m_servedOfSlot.constEnd()) {
+                    m_servedBytes -= m_served.value(*older).size();
+                    m_served.remove(*older);
+                }
+                m_servedOfSlot.insert(o.slot, {o.file, o.offset});
+            }
             if (m_servedBytes + bytes.size() > kServedLimit) {
                 m_served.clear();
+                m_servedOfSlot.clear();
                 m_servedBytes = 0;
             }
             m_served.insert({o.file, o.offset}, bytes);

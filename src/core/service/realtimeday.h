@@ -56,13 +56,17 @@ private:
         qint64 modified = -1; // nanoseconds, as scanned
         bool scanned = false;
     };
+    struct Occurrence;
+    using Occurrences = std::vector<Occurrence>;
     struct Occurrence
     {
         int file = 0;
         qint64 offset = 0;
         qsizetype length = 0; // including the line end
+        // The list of the record's race and kind (and horse), whose newest
+        // record supersedes the older ones; none for change notices.
+        const Occurrences *slot = nullptr;
     };
-    using Occurrences = std::vector<Occurrence>;
     struct Race
     {
         std::array<Occurrences, 7> odds; // O1..O6, OA
@@ -75,7 +79,7 @@ private:
     void list();
     void reset();
     void scan(int fileIndex);
-    void insert(Occurrences &list, const Occurrence &o) const;
+    void insert(Occurrences &list, Occurrence o) const;
     bool before(const Occurrence &a, const Occurrence &b) const;
     const Occurrence *newest(const Occurrences &list, int upTo) const;
     template <typename Collect>
@@ -98,6 +102,9 @@ private:
     // scanned: a fetch repeated before the feed writes anew reads nothing.
     QHash<std::pair<int, qint64>, QByteArray> m_served;
     qint64 m_servedBytes = 0;
+    // The record of each slot kept in m_served: a newer one takes its place,
+    // so that the records kept are those a fetch may serve again.
+    QHash<const Occurrences *, std::pair<int, qint64>> m_servedOfSlot;
     // The contents of the files scanned last, by file: the records that a
     // fetch serves first are mostly in the newest file, read once for both.
     struct Content
