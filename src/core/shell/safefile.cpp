@@ -174,8 +174,9 @@ namespace {
 // throws.
 qint64 appendTo(int fd, const QString &path, Pieces bytes, bool sync)
 {
+    // The file is open for appending: the bytes go after its end.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || ::lseek(fd, st.st_size, SEEK_SET) < 0)
+    if (::fstat(fd, &st) != 0)
         throw FileWriteError(failure(errno), path);
     const bool ok = writeAll(fd, bytes) && (!sync || ::fdatasync(fd) == 0);
     const int error = errno;
@@ -191,7 +192,7 @@ qint64 appendTo(int fd, const QString &path, Pieces bytes, bool sync)
 
 int openForAppend(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0)
         throw FileWriteError(failure(errno), path);
     return fd;
