@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -176,6 +178,7 @@ void RealtimeDay::reset()
     m_served.clear();
     m_servedBytes = 0;
     m_servedOfSlot.clear();
+    m_nextDue = std::numeric_limits<int>::min();
     for (Content &content : m_contents)
         content.file = -1;
     m_listed = false;
@@ -215,6 +218,7 @@ void RealtimeDay::list()
     }
     m_listed = true;
     m_listedVersion = version;
+    m_nextDue = std::numeric_limits<int>::min();
     // Compared with the file system's own clock, as its time stamps are; the
     // service's clock may be set to any day.
     if (m_settleTime.count() < 0)
@@ -228,10 +232,18 @@ void RealtimeDay::refresh(int upTo)
     if (!m_listed || !m_listingSettled || std::filesystem::last_write_time(nativePath(m_folder), ec) != m_listedVersion
         || ec)
         list();
+    if (upTo < m_nextDue)
+        return; // no file waiting to be scanned is due yet
     std::vector<int> due;
+    int later = std::numeric_limits<int>::max();
     for (int i = 0; i < int(m_files.size()); ++i) {
-        if (!m_files[size_t(i)].scanned && m_files[size_t(i)].time <= upTo)
+        const File &file = m_files[size_t(i)];
+        if (file.scanned)
+            continue;
+        if (file.time <= upTo)
             due.push_back(i);
+        else
+            later = std::min(later, file.time);
     }
     std::sort(due.begin(), due.end(), [this](int a, int b) {
         const File &fa = m_files[size_t(a)];
@@ -240,6 +252,9 @@ void RealtimeDay::refresh(int upTo)
     });
     for (int i : due)
         scan(i);
+    // A file that could not be read is tried again at the next refresh.
+    const bool allScanned = std::all_of(due.begin(), due.end(), [this](int i) { return m_files[size_t(i)].scanned; });
+    m_nextDue = allScanned ? later : std::numeric_limits<int>::min();
 }
 
 void RealtimeDay::scan(int fileIndex)

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <utility>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -115,6 +116,9 @@ private:
     std::array<Content, 3> m_contents;
     size_t m_nextContent = 0;
     int m_scannedFiles = 0;
+    // The earliest time of a listed file not scanned yet (the minimum int:
+    // not known, look again).
+    int m_nextDue = std::numeric_limits<int>::min();
 };
 
 } // namespace quorvex
