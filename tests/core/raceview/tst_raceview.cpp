@@ -663,6 +663,13 @@ private Q_SLOTS:
         QCOMPARE(view.shownResults().size(), 1);
         QCOMPARE(view.shownResults().first().payout, QStringLiteral("     150"));
         QVERIFY(!view.reloadResults()); // gained only once
+        QCOMPARE(view.shownResults().first().payout, QStringLiteral("     150"));
+
+        // A corrected payout record replaces the one parsed before.
+        m_day->writePayouts({m_day->payout("44", 2).at(103, "0200000016001").build(),
+                             m_day->payout("44", 9).at(103, "0100000099901").build()});
+        QVERIFY(!view.reloadResults());
+        QCOMPARE(view.shownResults().first().payout, QStringLiteral("     160"));
     }
 
     void postTimeChangeReachesTheSlot()
