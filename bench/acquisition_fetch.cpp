@@ -132,7 +132,10 @@ public:
 
     // A running collector's store knows the times of every file it has
     // written: after a restore, let it read them again (outside the timing)
-    // by offering it each file's newest snapshot, which it skips.
+    // by offering it each file's newest snapshot, which it skips as a minute
+    // already stored. The snapshot is offered as the service sends it (data
+    // kind "1"): a stored line's "0" would be skipped before the file is
+    // looked at, and nothing would be learnt.
     void prime()
     {
         SnapshotAdmission again;
@@ -142,8 +145,11 @@ public:
             const QString path = it.next();
             const QString suffix = QFileInfo(path).suffix();
             const int size = recordSizeOf(suffix.mid(2).toLatin1());
-            if (const auto file = RecordFile::open(path, size); file && file->count() > 0)
-                store.storeOddsSnapshot(file->record(file->count() - 1), again);
+            if (const auto file = RecordFile::open(path, size); file && file->count() > 0) {
+                QByteArray newest = file->record(file->count() - 1);
+                newest[2] = '1';
+                store.storeOddsSnapshot(newest, again);
+            }
         }
     }
 
