@@ -1,12 +1,12 @@
 #include "service/realtimeday.h"
 
+#include "shell/readat.h"
 #include "vocabulary/record.h"
 #include "vocabulary/recordlayout.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 
 #include <fcntl.h>
@@ -77,34 +77,8 @@ qint64 nanosecondsOf(const struct timespec &t)
 bool readWhole(int fd, qint64 size, QByteArray &buffer)
 {
     buffer.resize(size);
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, buffer.data() + done, size_t(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    buffer.resize(done);
-    return done == size;
-}
-
-// Reads `length` bytes at `offset`; fewer when the file is shorter.
-QByteArray readAt(int fd, qint64 offset, qsizetype length)
-{
-    QByteArray bytes(length, Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < length) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(length - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    bytes.resize(done);
-    return bytes;
+    buffer.resize(readAt(fd, 0, buffer.data(), size));
+    return buffer.size() == size;
 }
 
 // An open file descriptor, closed at the end of its scope.

@@ -34,6 +34,21 @@ QString failure(int error)
     return QStringLiteral("ファイルを書き込めません（%1）").arg(reason(error));
 }
 
+// Makes a write(2)-like call until it is not interrupted: the bytes it
+// wrote, or -1 with errno set (EIO for a call that wrote nothing).
+template <typename Write>
+ssize_t writeSome(Write write)
+{
+    for (;;) {
+        const ssize_t n = write();
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = EIO;
+        return n > 0 ? n : -1;
+    }
+}
+
 // write(2) until every byte is out; false with errno set on failure.
 bool writeAll(int fd, const char *data, qint64 size)
 {
@@ -47,16 +62,9 @@ bool writeAll(int fd, const char *data, qint64 size)
             }
             chunk = std::min(chunk, budget);
         }
-        const ssize_t n = ::write(fd, data, size_t(chunk));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n = writeSome([&] { return ::write(fd, data, size_t(chunk)); });
+        if (n < 0)
             return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
         if (budget >= 0)
             g_budget -= n;
         data += n;
@@ -84,16 +92,9 @@ bool writeAll(int fd, Pieces pieces)
     }
     size_t first = 0;
     while (first < count) {
-        ssize_t n = ::writev(fd, io.data() + first, int(count - first));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        ssize_t n = writeSome([&] { return ::writev(fd, io.data() + first, int(count - first)); });
+        if (n < 0)
             return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
         while (first < count && size_t(n) >= io[first].iov_len) {
             n -= ssize_t(io[first].iov_len);
             ++first;

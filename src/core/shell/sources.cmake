@@ -4,6 +4,8 @@ target_sources(quorvex-core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/errorlog.h
   ${CMAKE_CURRENT_LIST_DIR}/localzone.cpp
   ${CMAKE_CURRENT_LIST_DIR}/localzone.h
+  ${CMAKE_CURRENT_LIST_DIR}/readat.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/readat.h
   ${CMAKE_CURRENT_LIST_DIR}/safefile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/safefile.h
   ${CMAKE_CURRENT_LIST_DIR}/settingskeys.h

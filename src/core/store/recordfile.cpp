@@ -1,37 +1,13 @@
 #include "store/recordfile.h"
 
+#include "shell/readat.h"
 #include "store/storeerror.h"
 
 #include <QFile>
 
-#include <cerrno>
 #include <limits>
 
-#include <unistd.h>
-
 namespace quorvex {
-
-namespace {
-
-// width bytes at offset, by one positioned read (no seek, no buffering);
-// fewer when the file ends sooner or the read fails.
-QByteArray readAt(const QFile &file, qint64 offset, qint64 width)
-{
-    QByteArray bytes(width, Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < width) {
-        const ssize_t n = ::pread(file.handle(), bytes.data() + done, size_t(width - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    bytes.resize(done);
-    return bytes;
-}
-
-} // namespace
 
 RecordFile::RecordFile(QString path, int recordSize, std::unique_ptr<QFile> file, int count)
     : m_path(std::move(path)), m_recordSize(recordSize), m_file(std::move(file)), m_count(count)
@@ -63,7 +39,7 @@ QByteArray RecordFile::record(int n) const
     const qint64 position = qint64(n) * m_recordSize;
     if (n < 0 || n >= m_count)
         throw StoreError(QStringLiteral("レコード番号が範囲外です（%1 件中）").arg(m_count), m_path, n);
-    QByteArray bytes = readAt(*m_file, position, m_recordSize);
+    QByteArray bytes = readAt(m_file->handle(), position, m_recordSize);
     if (bytes.size() != m_recordSize)
         throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path, n, position);
     return bytes;
@@ -79,7 +55,7 @@ QByteArray RecordFile::recordBytes(int n, int position, int width) const
                              .arg(width),
                          m_path, n);
     const qint64 start = qint64(n) * m_recordSize + (position - 1);
-    QByteArray bytes = readAt(*m_file, start, width);
+    QByteArray bytes = readAt(m_file->handle(), start, width);
     if (bytes.size() != width)
         throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path, n, start);
     return bytes;
@@ -92,7 +68,7 @@ QList<QByteArray> RecordFile::records(int first, int count) const
                          first < 0 || first >= m_count ? first : m_count);
     const qint64 start = qint64(first) * m_recordSize;
     const qint64 total = qint64(count) * m_recordSize;
-    const QByteArray bytes = readAt(*m_file, start, total);
+    const QByteArray bytes = readAt(m_file->handle(), start, total);
     if (bytes.size() != total)
         throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path, -1, start + bytes.size());
     QList<QByteArray> result;
