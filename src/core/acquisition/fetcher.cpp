@@ -344,8 +344,8 @@ void Fetcher::handleOdds(const QByteArray &record, FetchEvent &event)
     SnapshotAdmission admission;
     // The service serves the same record again until the odds move: a record
     // that read well once is not read field by field again.
-    const QByteArray memoKey = field(record, rec::kRaceKey).toByteArray() + kind.toByteArray();
-    admission.unreadableBody = [this, &record, &memoKey, kind = kind.toByteArray()](QByteArrayView line) {
+    admission.unreadableBody = [this, &record, kind = kind.toByteArray()](QByteArrayView line) {
+        const QByteArray memoKey = field(record, rec::kRaceKey).toByteArray() + kind;
         const auto known = m_readableOdds.constFind(memoKey);
         if (known != m_readableOdds.constEnd()
             && (known->constData() == record.constData() || *known == record))

@@ -20,7 +20,6 @@ constexpr int kSidTooLong = 64; // bytes
 constexpr int kLastSecondOfDay = 24 * 3600 - 1;
 
 const QString kStampFormat = QStringLiteral("yyyyMMddHHmmss");
-const QString kDayFormat = QStringLiteral("yyyyMMdd");
 
 bool isDigits(const QString &text)
 {
@@ -84,7 +83,7 @@ RealtimeDay &FeedService::day(const QByteArray &yyyymmdd)
     if (!slot) {
         const QString name = QString::fromLatin1(yyyymmdd);
         slot = std::make_unique<RealtimeDay>(m_folder + QStringLiteral("/realtime/") + name,
-                                             QDate::fromString(name, kDayFormat));
+                                             dateOfDay(name));
     }
     return *slot;
 }

@@ -292,6 +292,25 @@ bool RealtimeDay::unchangedSinceScan(const File &file) const
         && nanosecondsOf(st.st_mtim) == file.modified;
 }
 
+void RealtimeDay::keepServed(const Occurrence &o, const QByteArray &bytes)
+{
+    if (o.slot) {
+        const auto older = m_servedOfSlot.constFind(o.slot);
+        if (older != m_servedOfSlot.constEnd()) {
+            m_servedBytes -= m_served.value(*older).size();
+            m_served.remove(*older);
+        }
+        m_servedOfSlot.insert(o.slot, {o.file, o.offset});
+    }
+    if (m_servedBytes + bytes.size() > kServedLimit) {
+        m_served.clear();
+        m_servedOfSlot.clear();
+        m_servedBytes = 0;
+    }
+    m_served.insert({o.file, o.offset}, bytes);
+    m_servedBytes += bytes.size();
+}
+
 template <typename Collect>
 std::vector<RealtimeDay::Record> RealtimeDay::serve(int upTo, Collect collect)
 {
@@ -332,21 +351,7 @@ std::vector<RealtimeDay::Record> RealtimeDay::serve(int upTo, Collect collect)
             }
             if (!bytes.endsWith("\r\n"))
                 bytes = withoutLineEnd(bytes).toByteArray() + "\r\n";
-            if (o.slot) {
-                const auto older = m_servedOfSlot.constFind(o.slot);
-                if (older != m_servedOfSlot.constEnd()) {
-                    m_servedBytes -= m_served.value(*older).size();
-                    m_served.remove(*older);
-                }
-                m_servedOfSlot.insert(o.slot, {o.file, o.offset});
-            }
-            if (m_servedBytes + bytes.size() > kServedLimit) {
-                m_served.clear();
-                m_servedOfSlot.clear();
-                m_servedBytes = 0;
-            }
-            m_served.insert({o.file, o.offset}, bytes);
-            m_servedBytes += bytes.size();
+            keepServed(o, bytes);
             records.push_back(Record{std::move(bytes), file.name});
         }
         if (intact || attempt == 1)

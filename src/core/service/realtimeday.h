@@ -87,6 +87,9 @@ private:
     std::vector<Record> serve(int upTo, Collect collect);
     bool unchangedSinceScan(const File &file) const;
     const QByteArray *contentOf(int fileIndex) const;
+    // Keeps a record just read for the next fetch, in place of the older
+    // record of its slot.
+    void keepServed(const Occurrence &o, const QByteArray &bytes);
     QString pathOf(const File &file) const { return m_folder + QLatin1Char('/') + file.name; }
 
     QString m_folder;

@@ -201,11 +201,6 @@ int openForAppend(const QString &path)
 
 } // namespace
 
-void append(const QString &path, QByteArrayView bytes)
-{
-    append(path, Pieces(&bytes, 1));
-}
-
 void append(const QString &path, Pieces bytes)
 {
     const int fd = openForAppend(path);

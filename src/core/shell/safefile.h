@@ -39,14 +39,13 @@ QString reason(int error);
 // FileWriteError names the file and the reason.
 void replace(const QString &path, QByteArrayView bytes);
 
-// Adds `bytes` at the end of an existing file and syncs it. A failed append is
-// cut back to the old size; FileWriteError names the file and the reason (and
-// says so when the cut failed too, leaving a torn tail that readers ignore).
-void append(const QString &path, QByteArrayView bytes);
-
 // Bytes given in pieces (a line and its line end, say), written by one system
 // call without first copying them together.
 using Pieces = std::span<const QByteArrayView>;
+
+// Adds `bytes` at the end of an existing file and syncs it. A failed append is
+// cut back to the old size; FileWriteError names the file and the reason (and
+// says so when the cut failed too, leaving a torn tail that readers ignore).
 void append(const QString &path, Pieces bytes);
 
 // The same append without the sync: the caller syncs with syncAppended()

@@ -39,9 +39,17 @@ QString readError(const QFile &file)
     return QStringLiteral("ファイルを読み込めません（%1）").arg(file.errorString());
 }
 
-} // namespace
-
-namespace {
+// Runs a write of safefile, its failure reported as the store's error on the
+// file.
+template <typename Write>
+auto storeWrite(const QString &path, Write write)
+{
+    try {
+        return write();
+    } catch (const FileWriteError &e) {
+        throw StoreError(e.failure(), path);
+    }
+}
 
 FileStamp stampFrom(const struct stat &st)
 {
@@ -151,11 +159,7 @@ QByteArray joined(const QList<QByteArray> &lines)
 
 void replace(const QString &path, QByteArrayView bytes)
 {
-    try {
-        safefile::replace(path, bytes);
-    } catch (const FileWriteError &e) {
-        throw StoreError(e.failure(), path);
-    }
+    storeWrite(path, [&] { return safefile::replace(path, bytes); });
 }
 
 void save(const QString &path, const QList<QByteArray> &lines)
@@ -166,49 +170,29 @@ void save(const QString &path, const QList<QByteArray> &lines)
 void append(const QString &path, std::initializer_list<QByteArrayView> line)
 {
     const Terminated bytes(line);
-    try {
-        safefile::append(path, bytes);
-    } catch (const FileWriteError &e) {
-        throw StoreError(e.failure(), path);
-    }
+    storeWrite(path, [&] { return safefile::append(path, bytes); });
 }
 
 qint64 appendUnsynced(const QString &path, std::initializer_list<QByteArrayView> line)
 {
     const Terminated bytes(line);
-    try {
-        return safefile::appendUnsynced(path, bytes);
-    } catch (const FileWriteError &e) {
-        throw StoreError(e.failure(), path);
-    }
+    return storeWrite(path, [&] { return safefile::appendUnsynced(path, bytes); });
 }
 
 void syncAppended(const QString &path, qint64 oldSize)
 {
-    try {
-        safefile::syncAppended(path, oldSize);
-    } catch (const FileWriteError &e) {
-        throw StoreError(e.failure(), path);
-    }
+    storeWrite(path, [&] { return safefile::syncAppended(path, oldSize); });
 }
 
 bool createUnsynced(const QString &path, std::initializer_list<QByteArrayView> line)
 {
     const Terminated bytes(line);
-    try {
-        return safefile::createUnsynced(path, bytes);
-    } catch (const FileWriteError &e) {
-        throw StoreError(e.failure(), path);
-    }
+    return storeWrite(path, [&] { return safefile::createUnsynced(path, bytes); });
 }
 
 void syncCreated(const QString &path)
 {
-    try {
-        safefile::syncCreated(path);
-    } catch (const FileWriteError &e) {
-        throw StoreError(e.failure(), path);
-    }
+    storeWrite(path, [&] { return safefile::syncCreated(path); });
 }
 
 bool syncFileSystemOf(const QString &folder)

@@ -36,13 +36,7 @@ std::optional<RecordFile> RecordFile::open(const QString &path, int recordSize)
 
 QByteArray RecordFile::record(int n) const
 {
-    const qint64 position = qint64(n) * m_recordSize;
-    if (n < 0 || n >= m_count)
-        throw StoreError(QStringLiteral("レコード番号が範囲外です（%1 件中）").arg(m_count), m_path, n);
-    QByteArray bytes = readAt(m_file->handle(), position, m_recordSize);
-    if (bytes.size() != m_recordSize)
-        throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path, n, position);
-    return bytes;
+    return recordBytes(n, 1, m_recordSize);
 }
 
 QByteArray RecordFile::recordBytes(int n, int position, int width) const

@@ -468,8 +468,12 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
         return stored;
     };
     const std::initializer_list<QByteArrayView> storedPieces{line.first(2), "0", line.sliced(3)};
-    QByteArray header = line.first(kSnapshotHeader).toByteArray();
-    header[2] = '0';
+    // The leading bytes of the stored line, up to its announcement time.
+    const auto storedHeader = [line] {
+        QByteArray header = line.first(kSnapshotHeader).toByteArray();
+        header[2] = '0';
+        return header;
+    };
     const QByteArrayView raceKey = checkedRaceKeyOf(line);
     const QByteArrayView day = field(raceKey, racekey::kDate);
     const QByteArrayView raceOfDay = field(raceKey, racekey::kRaceOfDay);
@@ -514,7 +518,7 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
         } else {
             writeWhole(path, {storedLine()});
         }
-        m_snapshotTimes[path] = {lineBytes, {hhmm.toByteArray()}, header};
+        m_snapshotTimes[path] = {lineBytes, {hhmm.toByteArray()}, storedHeader()};
         result.outcome = SnapshotOutcome::Created;
         return result;
     }
@@ -532,7 +536,7 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     }
     if (times->hhmm.isEmpty()) {
         writeWhole(path, {storedLine()});
-        m_snapshotTimes[path] = {lineBytes, {hhmm.toByteArray()}, header};
+        m_snapshotTimes[path] = {lineBytes, {hhmm.toByteArray()}, storedHeader()};
         result.outcome = SnapshotOutcome::Created;
         return result;
     }
@@ -553,6 +557,7 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     // sorting, at the cost of one line instead of the whole file. The header
     // decides the order: two lines with the same header have the same minute,
     // and that minute is never stored twice.
+    const QByteArray header = storedHeader();
     if (!all && !lines::less(header, times->lastHeader)) {
         // In a batch the data sync waits for the commit, so that the
         // snapshots of one race share it.
