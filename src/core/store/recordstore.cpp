@@ -492,8 +492,8 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     result.minutesToPost = MinutesBetween(in.postTime, hhmm);
 
     const QString &path = result.file;
-    const lines::FileStamp now = m_batchDepth > 0 ? m_batchStamps.stampOf(path, path.lastIndexOf(QLatin1Char('/')))
-                                                  : lines::stampOf(path);
+    lines::FileStamp now = m_batchDepth > 0 ? m_batchStamps.stampOf(path, path.lastIndexOf(QLatin1Char('/')))
+                                            : lines::stampOf(path);
     // The times are those of the file as it stands: a store kept them since
     // it last wrote the file, unless the file's size has moved since.
     std::optional<SnapshotTimes> times;
@@ -512,15 +512,24 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
         // (its folder entry included) by the batch's sync; a crash before
         // that leaves no file, an empty one or a torn line, all read as no
         // snapshot.
-        if (m_batchDepth > 0 && lines::createUnsynced(path, storedPieces)) {
-            m_unsynced.insert_or_assign(path, kCreatedInBatch);
-            m_bytesWritten += lineBytes;
-        } else {
-            writeWhole(path, {storedLine()});
+        if (m_batchDepth > 0) {
+            if (lines::createUnsynced(path, storedPieces)) {
+                m_unsynced.insert_or_assign(path, kCreatedInBatch);
+                m_bytesWritten += lineBytes;
+                m_snapshotTimes[path] = {lineBytes, {hhmm.toByteArray()}, storedHeader()};
+                result.outcome = SnapshotOutcome::Created;
+                return result;
+            }
+            // The file is there after all (made since it was looked at, or
+            // its folder replaced): the record is judged against it below.
+            now = lines::stampOf(path);
         }
-        m_snapshotTimes[path] = {lineBytes, {hhmm.toByteArray()}, storedHeader()};
-        result.outcome = SnapshotOutcome::Created;
-        return result;
+        if (!now.exists) {
+            writeWhole(path, {storedLine()});
+            m_snapshotTimes[path] = {lineBytes, {hhmm.toByteArray()}, storedHeader()};
+            result.outcome = SnapshotOutcome::Created;
+            return result;
+        }
     }
     // The announcement times of a well-formed file are read from the record
     // headers; a file with a torn or damaged part is loaded whole (its damaged

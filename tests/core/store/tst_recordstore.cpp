@@ -113,6 +113,7 @@ private Q_SLOTS:
     void batchSaveFailureKeepsOldFiles();
     void snapshotTimesFollowTheFile();
     void batchCreatesSnapshotFilesInPlace();
+    void batchNeverOverwritesAFileItMissed();
 };
 
 void TestRecordStore::raceDayFileSequence()
@@ -986,6 +987,29 @@ void TestRecordStore::batchCreatesSnapshotFilesInPlace()
     safefile::setWriteBudgetForTesting(-1);
     batch.commit();
     QCOMPARE(folderBytes(batched.folder().base()), after);
+}
+
+// A snapshot file that a batch took for missing but that is there when it
+// is created (the day's folder replaced meanwhile, say) keeps what it holds:
+// the record is judged against the file as it stands.
+void TestRecordStore::batchNeverOverwritesAFileItMissed()
+{
+    TempBase base;
+    QVERIFY(base.isValid());
+    const SnapshotAdmission in{"20150605", "1000", 10, 15, false};
+    RecordStore store(base.folder());
+    QVERIFY(store.storeOddsSnapshot(odds("O2", "0950").build(), in).stored());
+
+    StoreBatch batch(store);
+    QCOMPARE(store.storeOddsSnapshot(odds("O2", "0950").build(), in).outcome, SnapshotOutcome::SkippedSameMinute);
+    const QString day = base.folder().raceDayFolder("20150605");
+    QVERIFY(QDir().rename(day, day + QStringLiteral("-old")));
+    RecordStore other(base.folder());
+    QVERIFY(other.storeOddsSnapshot(odds("O1", "0940").build(), in).stored());
+
+    QCOMPARE(store.storeOddsSnapshot(odds("O1", "0950").build(), in).outcome, SnapshotOutcome::Stored);
+    batch.commit();
+    QCOMPARE(storedMinutes(base.folder().oddsFile("20150605", "44070311", "O1")), (QByteArrayList{"0940", "0950"}));
 }
 
 QTEST_GUILESS_MAIN(TestRecordStore)
