@@ -242,6 +242,7 @@ DayFigures collectDay(const QString &dayText, const QString &seed, const QString
     view.BuildDayList();
     view.LoadDay(DataFolder::dayName(date.toString(QStringLiteral("yyyyMMdd")).toLatin1()));
     f.races = view.racesLoaded();
+    store.setSyncWindow(kCollectSyncWindow); // as the CLI's collect
     Fetcher fetcher(*link, store, settings, log, day, sink, cancel);
     FetchScheduler scheduler(settings, day, fetcher, sink);
     scheduler.dayLoaded(clock.now());
@@ -253,6 +254,8 @@ DayFigures collectDay(const QString &dayText, const QString &seed, const QString
         scheduler.tick(clock.now());
     }
     fetcher.fetchResults(true);
+    if (!fetcher.syncStored())
+        ++sink.errors;
     f.collectSeconds = timer.nsecsElapsed() / 1e9;
     f.collectCpuSeconds = processorSeconds() - cpuBefore;
     f.collectFaults = pageFaults() - faultsBefore;

@@ -400,6 +400,9 @@ int runCollect(Context &context, const QStringList &arguments)
     if (!collectEnd(session.day.races()).isValid())
         throw CliError(QStringLiteral("有効な発走時刻のレースがありません: %1").arg(args.isEmpty() ? QString() : args.first()));
 
+    // A day caught up at full speed shares the flushes of its snapshots; the
+    // collector syncs them before it waits and at the end.
+    session.store.setSyncWindow(kCollectSyncWindow);
     FetchScheduler scheduler(session.settings, session.day, *session.fetcher, session.sink);
     // The day is loaded before the first tick, so that a start exactly on a
     // scheduled second fetches at that second.
@@ -422,12 +425,15 @@ int runCollect(Context &context, const QStringList &arguments)
             steppedClock.set(target);
         } else {
             const qint64 realMs = qint64(double(now.msecsTo(target)) / factor);
+            if (session.store.hasPendingSync())
+                session.fetcher->syncStored();
             QThread::msleep(ulong(std::clamp<qint64>(realMs, 1, 1000)));
         }
         scheduler.tick(clock.now());
     }
     // The last race's results come in after its post: fetch them once more.
     session.fetcher->fetchResults(true);
+    session.fetcher->syncStored();
     context.out << "collected: " << session.sink.fetches() << " fetches, " << session.sink.errors() << " errors"
                 << Qt::endl;
     if (session.sink.errors() > 0)

@@ -460,6 +460,22 @@ void Fetcher::logStatus(const QString &text)
     logError(false);
 }
 
+bool Fetcher::syncStored()
+{
+    try {
+        m_store.syncPending();
+    } catch (const StoreError &e) {
+        setStatus(e.message());
+        logError(false);
+        for (const QString &warning : m_store.takeWarnings()) {
+            setStatus(warning);
+            logError(false);
+        }
+        return false;
+    }
+    return true;
+}
+
 void Fetcher::logError(bool stop)
 {
     // A log that cannot be written (a full disk) must not end the fetch: the

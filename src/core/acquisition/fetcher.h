@@ -67,6 +67,11 @@ public:
     // file and the loaded race records. Returns the lines rewritten.
     int applyChanges();
 
+    // Syncs the stored snapshots that the store lets wait
+    // (RecordStore::setSyncWindow); a failure goes to the status text and
+    // the error log, and returns false.
+    bool syncStored();
+
     // The download status text as it stands.
     const QString &statusText() const { return m_status; }
     // Shows `text` in the status text and writes it to the error log, without

@@ -175,6 +175,15 @@ std::optional<RecordStore::SnapshotTimes> RecordStore::storedTimes(const QString
 
 RecordStore::RecordStore(DataFolder folder) : m_folder(std::move(folder)) {}
 
+RecordStore::~RecordStore()
+{
+    try {
+        syncPending();
+    } catch (const StoreError &e) {
+        qWarning("%s", qUtf8Printable(e.message()));
+    }
+}
+
 QStringList RecordStore::takeWarnings()
 {
     return std::exchange(m_warnings, {});
@@ -312,6 +321,31 @@ void RecordStore::saveHeld()
                 warn(e.message(), path);
         }
     }
+    if (!m_unsynced.empty() && m_syncWindow.count() > 0) {
+        if (!m_unsyncedSince.isValid())
+            m_unsyncedSince.start();
+        if (!m_unsyncedSince.hasExpired(m_syncWindow.count())) {
+            if (first)
+                throw *first;
+            return;
+        }
+    }
+    syncAppended(first);
+    if (first)
+        throw *first;
+}
+
+void RecordStore::syncPending()
+{
+    std::optional<StoreError> first;
+    syncAppended(first);
+    if (first)
+        throw *first;
+}
+
+void RecordStore::syncAppended(std::optional<StoreError> &first)
+{
+    m_unsyncedSince.invalidate();
     std::map<QString, qint64> unsynced;
     unsynced.swap(m_unsynced);
     // Several files share one flush of the file system; when that fails,
@@ -332,8 +366,6 @@ void RecordStore::saveHeld()
                 warn(e.message(), path);
         }
     }
-    if (first)
-        throw *first;
 }
 
 void RecordStore::writeWhole(const QString &path, const QList<QByteArray> &lines)

@@ -5,17 +5,21 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
 #include <vector>
 
 namespace quorvex {
+
+class StoreError;
 
 // What the odds fetch knows about the race when an odds record arrives.
 struct SnapshotAdmission
@@ -97,6 +101,10 @@ class RecordStore final
 {
 public:
     explicit RecordStore(DataFolder folder);
+    // Syncs what is still waiting (see setSyncWindow); a failure here can
+    // only go to the program's warning output.
+    ~RecordStore();
+    Q_DISABLE_COPY_MOVE(RecordStore)
 
     const DataFolder &folder() const { return m_folder; }
 
@@ -153,6 +161,17 @@ public:
     // their old content; a snapshot file whose sync failed is cut back to
     // what it held before the batch (removed, when the batch created it).
     void commitBatch();
+    // Lets the snapshot lines appended by batches wait up to `window` of real
+    // time for their sync, so that the fetches of a busy stretch (a day
+    // caught up at full speed) share one flush of the file system instead of
+    // one each. Whole files are still synced when saved. The default, zero,
+    // syncs at every outermost commit. A caller that sets a window calls
+    // syncPending() before it waits for anything and when it is done.
+    void setSyncWindow(std::chrono::milliseconds window) { m_syncWindow = window; }
+    // Syncs the appended lines that are waiting; a failure is handled and
+    // reported as in commitBatch().
+    void syncPending();
+    bool hasPendingSync() const { return !m_unsynced.empty(); }
     // Bytes the store has handed to the file system since it was made
     // (whole files saved and lines appended), for measurements.
     qint64 bytesWritten() const { return m_bytesWritten; }
@@ -191,6 +210,7 @@ private:
     void load(const QString &path, HeldFile &file);
     void edit(HeldFile &file, std::function<void(HeldFile &)> change);
     void saveHeld();
+    void syncAppended(std::optional<StoreError> &first);
     void writeWhole(const QString &path, const QList<QByteArray> &lines);
     void warn(const QString &text, const QString &file);
 
@@ -203,12 +223,18 @@ private:
     // Snapshot files appended to or created in a batch and not yet synced:
     // the size before the first such append, or kCreatedInBatch.
     std::map<QString, qint64> m_unsynced;
+    std::chrono::milliseconds m_syncWindow{0};
+    QElapsedTimer m_unsyncedSince; // the first append still waiting
     // For the snapshot files of a batch.
     lines::FolderStamps m_batchStamps;
     // Snapshot file paths by race day, race of the day and kind.
     QHash<QByteArray, QString> m_oddsPaths;
     qint64 m_bytesWritten = 0;
 };
+
+// How long a collector catching up lets appended snapshots wait for their
+// sync (RecordStore::setSyncWindow).
+inline constexpr std::chrono::milliseconds kCollectSyncWindow{250};
 
 // One batch of store operations: commit() saves; a batch left without a commit
 // (an exception) saves in the destructor and puts any failure into the store's

@@ -114,6 +114,7 @@ private Q_SLOTS:
     void snapshotTimesFollowTheFile();
     void batchCreatesSnapshotFilesInPlace();
     void batchNeverOverwritesAFileItMissed();
+    void syncWindowLetsAppendsWait();
 };
 
 void TestRecordStore::raceDayFileSequence()
@@ -1010,6 +1011,44 @@ void TestRecordStore::batchNeverOverwritesAFileItMissed()
     QCOMPARE(store.storeOddsSnapshot(odds("O1", "0950").build(), in).outcome, SnapshotOutcome::Stored);
     batch.commit();
     QCOMPARE(storedMinutes(base.folder().oddsFile("20150605", "44070311", "O1")), (QByteArrayList{"0940", "0950"}));
+}
+
+
+// Snapshot lines appended by batches within the sync window are on file at
+// once and wait for one sync; past the window, or on syncPending(), they are
+// synced. Without a window every commit syncs.
+void TestRecordStore::syncWindowLetsAppendsWait()
+{
+    TempBase base;
+    QVERIFY(base.isValid());
+    const SnapshotAdmission in{"20150605", "1000", 10, 15, false};
+    RecordStore store(base.folder());
+    auto storeInBatch = [&](const QByteArray &record) {
+        StoreBatch batch(store);
+        const bool stored = store.storeOddsSnapshot(record, in).stored();
+        batch.commit();
+        return stored;
+    };
+    QVERIFY(storeInBatch(odds("O1", "0900").build()));
+    QVERIFY(!store.hasPendingSync());
+
+    store.setSyncWindow(std::chrono::hours(1));
+    QVERIFY(storeInBatch(odds("O1", "0910").build()));
+    QVERIFY(storeInBatch(odds("O2", "0910").build()));
+    QVERIFY(storeInBatch(odds("O1", "0920").build()));
+    QVERIFY(store.hasPendingSync());
+    RecordStore reader(base.folder());
+    QCOMPARE(reader.storeOddsSnapshot(odds("O1", "0920").build(), in).outcome, SnapshotOutcome::SkippedSameMinute);
+    store.syncPending();
+    QVERIFY(!store.hasPendingSync());
+
+    store.setSyncWindow(std::chrono::milliseconds(1));
+    QVERIFY(storeInBatch(odds("O1", "0930").build()));
+    QTest::qSleep(5);
+    QVERIFY(storeInBatch(odds("O2", "0930").build()));
+    QVERIFY(!store.hasPendingSync());
+    RecordStore later(base.folder());
+    QCOMPARE(later.storeOddsSnapshot(odds("O2", "0930").build(), in).outcome, SnapshotOutcome::SkippedSameMinute);
 }
 
 QTEST_GUILESS_MAIN(TestRecordStore)
