@@ -253,9 +253,9 @@ void readAndAppend(benchmark::State &state)
     state.counters["files"] = double(d.appended.size());
 }
 
-BENCHMARK(scheduledFetch)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(readOnly)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(readAndAppend)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(scheduledFetch)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(readOnly)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(readAndAppend)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -269,9 +269,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto fetch = reporter.time("scheduledFetch/iterations:5");
-    const auto read = reporter.time("readOnly/iterations:5");
-    const auto floor = reporter.time("readAndAppend/iterations:5");
+    const auto fetch = reporter.time("scheduledFetch/iterations:20");
+    const auto read = reporter.time("readOnly/iterations:20");
+    const auto floor = reporter.time("readAndAppend/iterations:20");
     const double races = double(theDay().entries.size());
     if (!fetch || !read || !floor || races == 0) {
         std::printf("fetch against read: not measured in this run\n");

@@ -229,6 +229,11 @@ qint64 appendUnsynced(const QString &path, Pieces bytes)
     return oldSize;
 }
 
+qint64 appendUnsyncedTo(int fd, const QString &path, Pieces bytes)
+{
+    return appendTo(fd, path, bytes, false);
+}
+
 void syncAppended(const QString &path, qint64 oldSize)
 {
     const int fd = openForAppend(path);

@@ -52,6 +52,10 @@ void append(const QString &path, Pieces bytes);
 // before it reports the bytes as stored. Returns the file's size before.
 qint64 appendUnsynced(const QString &path, Pieces bytes);
 
+// appendUnsynced() through a handle the caller keeps open for appending
+// (O_APPEND).
+qint64 appendUnsyncedTo(int fd, const QString &path, Pieces bytes);
+
 // Syncs a file that appendUnsynced() extended from `oldSize` on. When the
 // sync fails, the file is cut back to oldSize (what readers then see is what
 // was stored before) and FileWriteError names the file and the reason.

@@ -7,8 +7,10 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,28 +69,58 @@ FileStamp stampOf(const QString &path)
     return stampFrom(st);
 }
 
-FileStamp FolderStamps::stampOf(const QString &path, qsizetype nameAt)
+FileStamp AppendHandles::stampOf(const QString &path)
 {
-    const QStringView folder = QStringView(path).first(nameAt);
-    if (m_fd < 0 || folder != m_folder) {
-        release();
-        m_fd = ::open(QFile::encodeName(folder.toString()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_fd < 0)
-            return lines::stampOf(path);
-        m_folder = folder.toString();
-    }
     struct stat st {};
-    if (::fstatat(m_fd, QFile::encodeName(QStringView(path).sliced(nameAt + 1).toString()).constData(), &st, 0) != 0)
-        return {};
+    if (const auto open = m_handles.constFind(path); open != m_handles.constEnd()) {
+        if (::fstat(*open, &st) == 0 && st.st_nlink > 0)
+            return stampFrom(st);
+        forget(path);
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? FileStamp{} : lines::stampOf(path);
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return lines::stampOf(path);
+    }
+    // Well below the process's limit of open files, which the rest of the
+    // program needs too.
+    static const qsizetype limit = [] {
+        struct rlimit files {};
+        const rlim_t soft = ::getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
+        return qsizetype(std::min<rlim_t>(soft / 4, 1024));
+    }();
+    if (m_handles.size() >= limit) {
+        ::close(*m_handles.cbegin());
+        m_handles.erase(m_handles.cbegin());
+    }
+    m_handles.insert(path, fd);
     return stampFrom(st);
 }
 
-void FolderStamps::release()
+qint64 AppendHandles::appendUnsynced(const QString &path, std::initializer_list<QByteArrayView> line)
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-    m_folder.clear();
+    const auto open = m_handles.constFind(path);
+    if (open == m_handles.constEnd())
+        return lines::appendUnsynced(path, line);
+    const Terminated bytes(line);
+    return storeWrite(path, [&] { return safefile::appendUnsyncedTo(*open, path, bytes); });
+}
+
+void AppendHandles::forget(const QString &path)
+{
+    if (const auto open = m_handles.constFind(path); open != m_handles.constEnd()) {
+        ::close(*open);
+        m_handles.erase(open);
+    }
+}
+
+void AppendHandles::closeAll()
+{
+    for (const int fd : std::as_const(m_handles))
+        ::close(fd);
+    m_handles.clear();
 }
 
 std::optional<Contents> read(const QString &path)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -25,25 +26,27 @@ struct FileStamp
 // The stamp of the file now; exists is false when there is none.
 FileStamp stampOf(const QString &path);
 
-// Stamps of files looked up through a handle on their folder, kept open from
-// one lookup to the next in the same folder: the file system then walks one
-// name instead of the whole path. For many lookups in a short time (one
-// batch of fetches); release() lets the folder go.
-class FolderStamps final
+// Files kept open for appending from one batch of fetches to the next: a
+// file's stamp is read from its handle, without walking its path again, and
+// an append needs no open of its own. A handle whose file lost its name
+// (removed, or replaced by a rename) is let go and the path opened again.
+class AppendHandles final
 {
 public:
-    FolderStamps() = default;
-    ~FolderStamps() { release(); }
-    FolderStamps(const FolderStamps &) = delete;
-    FolderStamps &operator=(const FolderStamps &) = delete;
+    AppendHandles() = default;
+    ~AppendHandles() { closeAll(); }
+    AppendHandles(const AppendHandles &) = delete;
+    AppendHandles &operator=(const AppendHandles &) = delete;
 
-    // The stamp of the file at `path`, whose folder part ends at `nameAt`.
-    FileStamp stampOf(const QString &path, qsizetype nameAt);
-    void release();
+    // The stamp of the file at `path` now; exists is false when there is none.
+    FileStamp stampOf(const QString &path);
+    // appendUnsynced() (below), through the file's handle when one is open.
+    qint64 appendUnsynced(const QString &path, std::initializer_list<QByteArrayView> line);
+    void forget(const QString &path);
+    void closeAll();
 
 private:
-    QString m_folder;
-    int m_fd = -1;
+    QHash<QString, int> m_handles;
 };
 
 // A whole file as read, with the stamp it had when read.

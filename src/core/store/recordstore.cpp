@@ -293,7 +293,6 @@ void RecordStore::commitBatch()
 
 void RecordStore::saveHeld()
 {
-    m_batchStamps.release();
     std::optional<StoreError> first;
     std::map<QString, HeldFile> held;
     held.swap(m_held);
@@ -372,6 +371,7 @@ void RecordStore::writeWhole(const QString &path, const QList<QByteArray> &lines
 {
     const QByteArray bytes = lines::joined(lines);
     lines::replace(path, bytes);
+    m_appendHandles.forget(path); // the handle holds the replaced file
     m_unsynced.erase(path); // the new file is synced whole
     m_bytesWritten += bytes.size();
 }
@@ -524,8 +524,7 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     result.minutesToPost = MinutesBetween(in.postTime, hhmm);
 
     const QString &path = result.file;
-    lines::FileStamp now = m_batchDepth > 0 ? m_batchStamps.stampOf(path, path.lastIndexOf(QLatin1Char('/')))
-                                            : lines::stampOf(path);
+    lines::FileStamp now = m_batchDepth > 0 ? m_appendHandles.stampOf(path) : lines::stampOf(path);
     // The times are those of the file as it stands: a store kept them since
     // it last wrote the file, unless the file's size has moved since.
     std::optional<SnapshotTimes> times;
@@ -603,7 +602,7 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
         // In a batch the data sync waits for the commit, so that the
         // snapshots of one race share it.
         if (m_batchDepth > 0)
-            m_unsynced.emplace(path, lines::appendUnsynced(path, storedPieces));
+            m_unsynced.emplace(path, m_appendHandles.appendUnsynced(path, storedPieces));
         else
             lines::append(path, storedPieces);
         m_bytesWritten += lineBytes;

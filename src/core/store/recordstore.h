@@ -225,8 +225,8 @@ private:
     std::map<QString, qint64> m_unsynced;
     std::chrono::milliseconds m_syncWindow{0};
     QElapsedTimer m_unsyncedSince; // the first append still waiting
-    // For the snapshot files of a batch.
-    lines::FolderStamps m_batchStamps;
+    // The snapshot files batches look at and append to.
+    lines::AppendHandles m_appendHandles;
     // Snapshot file paths by race day, race of the day and kind.
     QHash<QByteArray, QString> m_oddsPaths;
     qint64 m_bytesWritten = 0;

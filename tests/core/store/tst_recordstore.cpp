@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 using namespace quorvex;
 using namespace quorvex::testing;
@@ -111,6 +112,7 @@ private Q_SLOTS:
     void equalRecordWritesNothing();
     void batchKeepsAnotherWritersRecords();
     void batchSaveFailureKeepsOldFiles();
+    void snapshotTimesFollowTheFile_data();
     void snapshotTimesFollowTheFile();
     void batchCreatesSnapshotFilesInPlace();
     void batchNeverOverwritesAFileItMissed();
@@ -922,24 +924,50 @@ void TestRecordStore::batchSaveFailureKeepsOldFiles()
 
 // The times of a snapshot file are kept by the store and read again when the
 // file's size says that someone else has added to it.
+void TestRecordStore::snapshotTimesFollowTheFile_data()
+{
+    QTest::addColumn<bool>("batched");
+    QTest::newRow("single operations") << false;
+    QTest::newRow("one batch each") << true; // the file is looked at and appended to through a kept handle
+}
+
 void TestRecordStore::snapshotTimesFollowTheFile()
 {
+    QFETCH(bool, batched);
     TempBase base;
     QVERIFY(base.isValid());
     RecordStore store(base.folder());
     RecordStore other(base.folder());
     const SnapshotAdmission in{"20150605", "1000", 10, 15, false};
-    QVERIFY(store.storeOddsSnapshot(odds("O1", "0950").build(), in).stored());
+    const auto put = [&](const char *hhmm) {
+        std::optional<StoreBatch> batch;
+        if (batched)
+            batch.emplace(store);
+        const SnapshotOutcome outcome = store.storeOddsSnapshot(odds("O1", hhmm).build(), in).outcome;
+        if (batch)
+            batch->commit();
+        return outcome;
+    };
+    const QString path = base.folder().oddsFile("20150605", "44070311", "O1");
+    QCOMPARE(put("0950"), SnapshotOutcome::Created);
     QVERIFY(other.storeOddsSnapshot(odds("O1", "0952").build(), in).stored());
-    QCOMPARE(store.storeOddsSnapshot(odds("O1", "0952").build(), in).outcome, SnapshotOutcome::SkippedSameMinute);
-    QVERIFY(store.storeOddsSnapshot(odds("O1", "0954").build(), in).stored());
+    QCOMPARE(put("0952"), SnapshotOutcome::SkippedSameMinute);
+    QCOMPARE(put("0954"), SnapshotOutcome::Stored);
     // An earlier minute sorts into place (a whole rewrite); a later one is
     // appended after it.
-    QVERIFY(store.storeOddsSnapshot(odds("O1", "0951").build(), in).stored());
-    QVERIFY(store.storeOddsSnapshot(odds("O1", "0956").build(), in).stored());
+    QCOMPARE(put("0951"), SnapshotOutcome::Stored);
+    QCOMPARE(put("0956"), SnapshotOutcome::Stored);
     QCOMPARE(other.storeOddsSnapshot(odds("O1", "0956").build(), in).outcome, SnapshotOutcome::SkippedSameMinute);
-    QCOMPARE(storedMinutes(base.folder().oddsFile("20150605", "44070311", "O1")),
-             (QByteArrayList{"0950", "0951", "0952", "0954", "0956"}));
+    QCOMPARE(storedMinutes(path), (QByteArrayList{"0950", "0951", "0952", "0954", "0956"}));
+    // Another writer replaces the file: the next line goes into the new file.
+    QVERIFY(other.storeOddsSnapshot(odds("O1", "0949").build(), in).stored());
+    QCOMPARE(put("0958"), SnapshotOutcome::Stored);
+    QCOMPARE(storedMinutes(path), (QByteArrayList{"0949", "0950", "0951", "0952", "0954", "0956", "0958"}));
+    // The file removed: it is started again.
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(put("0958"), SnapshotOutcome::Created);
+    QCOMPARE(put("0959"), SnapshotOutcome::Stored);
+    QCOMPARE(storedMinutes(path), (QByteArrayList{"0958", "0959"}));
 }
 
 // In a batch a new snapshot file is written in place, like an append, and
