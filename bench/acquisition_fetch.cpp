@@ -135,9 +135,11 @@ public:
     // by offering it each file's newest snapshot, which it skips as a minute
     // already stored. The snapshot is offered as the service sends it (data
     // kind "1"): a stored line's "0" would be skipped before the file is
-    // looked at, and nothing would be learnt.
+    // looked at, and nothing would be learnt. It is offered in a batch, as
+    // the collector's fetches look at the files.
     void prime()
     {
+        StoreBatch batch(store);
         SnapshotAdmission again;
         again.loadedRaceDay = kDay;
         QDirIterator it(folder.raceDayFolder(kDay), QDir::Files);
@@ -151,6 +153,7 @@ public:
                 store.storeOddsSnapshot(newest, again);
             }
         }
+        batch.commit();
     }
 
     QTemporaryDir dir;

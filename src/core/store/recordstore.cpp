@@ -29,6 +29,8 @@ constexpr qint64 kMaxHeldBytes = 64ll * 1024 * 1024;
 constexpr int kPostTimePosition = ra::kPostTime.position;
 // Snapshot file paths kept at most (a day has a few hundred).
 constexpr qsizetype kMaxKnownPaths = 4096;
+// How often a long batch takes the news of the watched folders.
+constexpr qint64 kNewsInterval = 50; // ms
 // The size before the batch of a snapshot file that the batch created.
 constexpr qint64 kCreatedInBatch = -1;
 
@@ -281,7 +283,23 @@ void RecordStore::edit(HeldFile &file, std::function<void(HeldFile &)> change)
 
 void RecordStore::beginBatch()
 {
-    ++m_batchDepth;
+    if (m_batchDepth++ == 0)
+        takeNews();
+}
+
+// A snapshot file with news since the store last looked at it is looked at
+// again before its kept times are trusted.
+void RecordStore::takeNews()
+{
+    m_newsTaken.start();
+    const bool complete = m_watch.news([this](const QString &path) {
+        if (const auto known = m_snapshotTimes.find(path); known != m_snapshotTimes.end())
+            known->checked = false;
+    });
+    if (!complete) {
+        for (SnapshotTimes &times : m_snapshotTimes)
+            times.checked = false;
+    }
 }
 
 void RecordStore::commitBatch()
@@ -524,7 +542,36 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     result.minutesToPost = MinutesBetween(in.postTime, hhmm);
 
     const QString &path = result.file;
-    lines::FileStamp now = m_batchDepth > 0 ? m_appendHandles.stampOf(path) : lines::stampOf(path);
+    // In a batch, a file in a watched folder with no news since the store
+    // last looked at it is as its kept times say, without another look.
+    bool watched = false;
+    lines::FileStamp now;
+    if (m_batchDepth > 0) {
+        if (m_newsTaken.hasExpired(kNewsInterval))
+            takeNews();
+        const auto known = m_snapshotTimes.constFind(path);
+        if (known != m_snapshotTimes.constEnd() && known->checked) {
+            watched = true;
+            now.exists = true;
+            now.size = known->size;
+        } else {
+            // The watch starts before the look, so that no change falls
+            // between them.
+            const QString folder = path.first(path.lastIndexOf(QLatin1Char('/')));
+            watched = m_watch.watching(folder);
+            if (!watched) {
+                watched = m_watch.watch(folder);
+                takeNews();
+            }
+            now = m_appendHandles.stampOf(path);
+        }
+    } else {
+        now = lines::stampOf(path);
+    }
+    const auto keep = [&](SnapshotTimes kept) {
+        kept.checked = watched;
+        m_snapshotTimes[path] = std::move(kept);
+    };
     // The times are those of the file as it stands: a store kept them since
     // it last wrote the file, unless the file's size has moved since.
     std::optional<SnapshotTimes> times;
@@ -547,7 +594,7 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
             if (lines::createUnsynced(path, storedPieces)) {
                 m_unsynced.insert_or_assign(path, kCreatedInBatch);
                 m_bytesWritten += lineBytes;
-                m_snapshotTimes[path] = {lineBytes, {hhmm.toByteArray()}, storedHeader()};
+                keep({lineBytes, {hhmm.toByteArray()}, storedHeader()});
                 result.outcome = SnapshotOutcome::Created;
                 return result;
             }
@@ -557,7 +604,7 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
         }
         if (!now.exists) {
             writeWhole(path, {storedLine()});
-            m_snapshotTimes[path] = {lineBytes, {hhmm.toByteArray()}, storedHeader()};
+            keep({lineBytes, {hhmm.toByteArray()}, storedHeader()});
             result.outcome = SnapshotOutcome::Created;
             return result;
         }
@@ -576,7 +623,7 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     }
     if (times->hhmm.isEmpty()) {
         writeWhole(path, {storedLine()});
-        m_snapshotTimes[path] = {lineBytes, {hhmm.toByteArray()}, storedHeader()};
+        keep({lineBytes, {hhmm.toByteArray()}, storedHeader()});
         result.outcome = SnapshotOutcome::Created;
         return result;
     }
@@ -589,7 +636,7 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     if (sameMinute || (result.minutesSinceLast < in.spacingS && result.minutesToPost >= in.prePostT)) {
         result.outcome = sameMinute ? SnapshotOutcome::SkippedSameMinute : SnapshotOutcome::SkippedTooSoon;
         if (!all)
-            m_snapshotTimes[path] = std::move(*times);
+            keep(std::move(*times));
         return result;
     }
 
@@ -609,7 +656,7 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
         times->size += lineBytes;
         times->hhmm.append(hhmm.toByteArray());
         times->lastHeader = header;
-        m_snapshotTimes[path] = std::move(*times);
+        keep(std::move(*times));
     } else {
         if (!all)
             all = loadLines(path, line.size());
@@ -619,7 +666,7 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
         SnapshotTimes written{qint64(all->size()) * lineBytes, {}, all->last().first(kSnapshotHeader)};
         for (const QByteArray &stored : std::as_const(*all))
             written.hhmm.append(field(stored, odds::kAnnouncedTime).toByteArray());
-        m_snapshotTimes[path] = written;
+        keep(written);
     }
     result.outcome = SnapshotOutcome::Stored;
     return result;

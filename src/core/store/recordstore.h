@@ -202,6 +202,9 @@ private:
         qint64 size = 0;
         QList<QByteArray> hhmm;   // in file order
         QByteArray lastHeader;    // leading bytes of the last line, up to the announcement time
+        // Looked at (or written) by this store since the last news of the
+        // file from its watched folder: then the file is as kept, unseen.
+        bool checked = false;
     };
 
     std::optional<QList<QByteArray>> loadLines(const QString &path, int lineLength);
@@ -210,6 +213,7 @@ private:
     void load(const QString &path, HeldFile &file);
     void edit(HeldFile &file, std::function<void(HeldFile &)> change);
     void saveHeld();
+    void takeNews();
     void syncAppended(std::optional<StoreError> &first);
     void writeWhole(const QString &path, const QList<QByteArray> &lines);
     void warn(const QString &text, const QString &file);
@@ -225,8 +229,10 @@ private:
     std::map<QString, qint64> m_unsynced;
     std::chrono::milliseconds m_syncWindow{0};
     QElapsedTimer m_unsyncedSince; // the first append still waiting
-    // The snapshot files batches look at and append to.
+    // The snapshot files batches look at and append to, and their folders.
     lines::AppendHandles m_appendHandles;
+    lines::FolderWatch m_watch;
+    QElapsedTimer m_newsTaken;
     // Snapshot file paths by race day, race of the day and kind.
     QHash<QByteArray, QString> m_oddsPaths;
     qint64 m_bytesWritten = 0;

@@ -114,6 +114,7 @@ private Q_SLOTS:
     void batchSaveFailureKeepsOldFiles();
     void snapshotTimesFollowTheFile_data();
     void snapshotTimesFollowTheFile();
+    void snapshotTimesFollowTheFileOverManyDays();
     void batchCreatesSnapshotFilesInPlace();
     void batchNeverOverwritesAFileItMissed();
     void syncWindowLetsAppendsWait();
@@ -968,6 +969,42 @@ void TestRecordStore::snapshotTimesFollowTheFile()
     QCOMPARE(put("0958"), SnapshotOutcome::Created);
     QCOMPARE(put("0959"), SnapshotOutcome::Stored);
     QCOMPARE(storedMinutes(path), (QByteArrayList{"0958", "0959"}));
+}
+
+// A store that has looked at the files of many days stops watching the
+// earlier folders; their files are looked at again, not trusted unseen.
+void TestRecordStore::snapshotTimesFollowTheFileOverManyDays()
+{
+    TempBase base;
+    QVERIFY(base.isValid());
+    RecordStore store(base.folder());
+    RecordStore other(base.folder());
+    const auto put = [](RecordStore &s, int day, const char *hhmm, bool batched) {
+        const QByteArray date = QByteArray("201506") + QByteArray::number(day).rightJustified(2, '0');
+        const SnapshotAdmission in{date, "1000", 10, 15, false};
+        std::optional<StoreBatch> batch;
+        if (batched)
+            batch.emplace(s);
+        const SnapshotOutcome outcome = s.storeOddsSnapshot(odds("O1", hhmm, (date + "44070311").constData()).build(), in).outcome;
+        if (batch)
+            batch->commit();
+        return outcome;
+    };
+    for (int day = 1; day <= 20; ++day)
+        QCOMPARE(put(store, day, "0900", true), SnapshotOutcome::Created);
+    for (int day = 1; day <= 16; ++day)
+        QCOMPARE(put(store, day, "0910", true), SnapshotOutcome::Stored);
+    // Looked at after the news of its own line: trusted while no news comes.
+    QCOMPARE(put(store, 1, "0910", true), SnapshotOutcome::SkippedSameMinute);
+    {
+        // The other writer's line comes in while the store is between looks.
+        StoreBatch batch(store);
+        QCOMPARE(put(other, 1, "0920", false), SnapshotOutcome::Stored);
+        for (int day = 17; day <= 20; ++day)
+            QCOMPARE(put(store, day, "0910", true), SnapshotOutcome::Stored);
+        batch.commit();
+    }
+    QCOMPARE(put(store, 1, "0920", true), SnapshotOutcome::SkippedSameMinute);
 }
 
 // In a batch a new snapshot file is written in place, like an append, and
