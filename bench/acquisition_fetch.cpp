@@ -128,6 +128,9 @@ public:
             else
                 QFile::resize(path, known->second);
         }
+        // The cut files on the disk before the timing resumes: neither the
+        // fetch's sync nor the floor's pays for this scaffolding.
+        ::sync();
     }
 
     // A running collector's store knows the times of every file it has

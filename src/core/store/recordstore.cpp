@@ -13,6 +13,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorvex {
 
 namespace {
@@ -43,6 +47,31 @@ QString kindText(QByteArrayView kind)
     return text;
 }
 
+// Where the line holds a CR or LF, or -1. Records hold no byte below a blank
+// as a rule: one pass finds the lowest byte, and only a low one is searched.
+qsizetype lineBreakIn(QByteArrayView line)
+{
+#if defined(__SSE2__)
+    const auto *bytes = reinterpret_cast<const unsigned char *>(line.data());
+    const qsizetype size = line.size();
+    qsizetype at = 0;
+    __m128i a = _mm_set1_epi8(char(0xFF));
+    __m128i b = a;
+    for (; at + 32 <= size; at += 32) {
+        a = _mm_min_epu8(a, _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at)));
+        b = _mm_min_epu8(b, _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at + 16)));
+    }
+    alignas(16) unsigned char lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), _mm_min_epu8(a, b));
+    unsigned char lowest = *std::min_element(lanes, lanes + 16);
+    for (; at < size; ++at)
+        lowest = std::min(lowest, bytes[at]);
+    if (lowest > '\r')
+        return -1;
+#endif
+    return std::max(line.indexOf('\r'), line.indexOf('\n'));
+}
+
 // The record without its line end, after checking that it is of the expected
 // kind and length and holds no line break that would split it on disk.
 QByteArrayView checkedLineView(QByteArrayView record, QByteArrayView kind)
@@ -58,7 +87,7 @@ QByteArrayView checkedLineView(QByteArrayView record, QByteArrayView kind)
                                       .arg(kindText(kind))
                                       .arg(lineLength)
                                       .arg(line.size()));
-    const qsizetype lineBreak = std::max(line.indexOf('\r'), line.indexOf('\n'));
+    const qsizetype lineBreak = lineBreakIn(line);
     if (lineBreak >= 0)
         throw StoreError::refused(QStringLiteral("%1 レコードに改行が含まれています").arg(kindText(kind)), {},
                                   lineBreak);

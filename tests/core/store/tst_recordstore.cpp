@@ -267,6 +267,13 @@ void TestRecordStore::refusedRecords_data()
     QTest::newRow("line feed inside a payout") << StoreCall([](RecordStore &s) {
         s.storePayout(RecordBuilder::payout().raceKey("2015060544070301").at(100, "\n").build());
     });
+    QTest::newRow("carriage return inside odds") << StoreCall([](RecordStore &s) {
+        s.storeOddsSnapshot(odds("O1", "1000").at(40, "\r").build(), SnapshotAdmission{"20150605", "1500", 10, 15, false});
+    });
+    QTest::newRow("line feed at the end of odds") << StoreCall([](RecordStore &s) {
+        const QByteArray record = odds("O1", "1000").build();
+        s.storeOddsSnapshot(record.left(record.size() - 3) + "\n\r\n", SnapshotAdmission{"20150605", "1500", 10, 15, false});
+    });
     QTest::newRow("unknown odds kind") << StoreCall([](RecordStore &s) {
         s.storeOddsSnapshot(RecordBuilder("O7", 962, '1').raceKey("2015060544070301").build(),
                             SnapshotAdmission{"20150605", "1500", 10, 15, false});
