@@ -92,6 +92,22 @@ bool readableOddsField(QByteArrayView record, int position, int width)
     return true;
 }
 
+// Throws the OddsFieldError of the first field of the layout that does not
+// read. The usual field, all digits, is passed at a glance.
+void checkFields(QByteArrayView record, const OddsFieldLayout &layout, const QByteArray &kind)
+{
+    const char *bytes = record.data();
+    for (int e = 0; e < layout.entries; ++e) {
+        const int position = layout.positionOf(e);
+        const qsizetype from = qsizetype(position) - 1;
+        bool digits = from >= 0 && from + layout.width <= record.size();
+        for (int i = 0; digits && i < layout.width; ++i)
+            digits = bytes[from + i] >= '0' && bytes[from + i] <= '9';
+        if (!digits && !readableOddsField(record, position, layout.width))
+            readOddsField(record, position, layout.width, kind);
+    }
+}
+
 } // namespace
 
 OddsFieldError::OddsFieldError(QByteArray kind, int position, QByteArray text)
@@ -130,19 +146,10 @@ std::optional<OddsFieldError> unreadableOddsField(QByteArrayView record, const Q
         for (BetType type : kBetTypes) {
             if (oddsKindName(oddsKindSlot(type)) != kind)
                 continue;
-            const OddsFieldLayout &layout = oddsFieldOf(type);
             // The quick check finds a bad field; reading it again gives the error.
-            for (int e = 0; e < layout.entries; ++e) {
-                if (!readableOddsField(record, layout.positionOf(e), layout.width))
-                    readOddsField(record, layout.positionOf(e), layout.width, kind);
-            }
-            if (type == BetType::Place) {
-                const OddsFieldLayout &high = oddsfields::kPlaceHigh;
-                for (int e = 0; e < high.entries; ++e) {
-                    if (!readableOddsField(record, high.positionOf(e), high.width))
-                        readOddsField(record, high.positionOf(e), high.width, kind);
-                }
-            }
+            checkFields(record, oddsFieldOf(type), kind);
+            if (type == BetType::Place)
+                checkFields(record, oddsfields::kPlaceHigh, kind);
         }
     } catch (const OddsFieldError &e) {
         return e;
