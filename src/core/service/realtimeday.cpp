@@ -1,6 +1,7 @@
 #include "service/realtimeday.h"
 
 #include "shell/readat.h"
+#include "shell/stampsettle.h"
 #include "vocabulary/record.h"
 #include "vocabulary/recordlayout.h"
 
@@ -11,19 +12,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace quorvex {
 
 namespace {
 
-// A listing taken this soon after the folder's last change may have missed a
-// change within the same time stamp tick, so it is taken again next time. File
-// systems known to stamp times finely (a clock tick of a few milliseconds)
-// settle sooner than the others, whose stamps may be as coarse as 2 seconds.
-constexpr std::chrono::milliseconds kSettledCoarse{2000};
-constexpr std::chrono::milliseconds kSettledFine{100};
 // Served records kept for repeated fetches, at most this many bytes.
 constexpr qint64 kServedLimit = 32 * 1024 * 1024;
 constexpr std::array<QByteArrayView, 7> kOddsKinds{"O1", "O2", "O3", "O4", "O5", "O6", "OA"};
@@ -48,24 +42,6 @@ int timeOfFileName(const QString &name)
 std::filesystem::path nativePath(const QString &path)
 {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-std::chrono::milliseconds settleTimeOf(const QString &folder)
-{
-    struct statfs fs = {};
-    if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0)
-        return kSettledCoarse;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0xEF53UL:     // ext2/3/4
-    case 0x58465342UL: // xfs
-    case 0x9123683EUL: // btrfs
-    case 0x01021994UL: // tmpfs
-    case 0xF2F52010UL: // f2fs
-    case 0x794C7630UL: // overlay
-        return kSettledFine;
-    default:
-        return kSettledCoarse;
-    }
 }
 
 qint64 nanosecondsOf(const struct timespec &t)
@@ -193,10 +169,12 @@ void RealtimeDay::list()
     m_listed = true;
     m_listedVersion = version;
     m_nextDue = std::numeric_limits<int>::min();
-    // Compared with the file system's own clock, as its time stamps are; the
-    // service's clock may be set to any day.
+    // A listing taken this soon after the folder's last change may have
+    // missed a change within the same tick of its time stamps, so it is taken
+    // again next time. Compared with the file system's own clock, as its time
+    // stamps are; the service's clock may be set to any day.
     if (m_settleTime.count() < 0)
-        m_settleTime = settleTimeOf(m_folder);
+        m_settleTime = stampSettleTime(m_folder);
     m_listingSettled = std::filesystem::file_time_type::clock::now() - version >= m_settleTime;
 }
 

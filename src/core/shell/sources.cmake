@@ -9,6 +9,8 @@ target_sources(quorvex-core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/safefile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/safefile.h
   ${CMAKE_CURRENT_LIST_DIR}/settingskeys.h
+  ${CMAKE_CURRENT_LIST_DIR}/stampsettle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stampsettle.h
   ${CMAKE_CURRENT_LIST_DIR}/tinigt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tinigt.h
 )

@@ -1,10 +1,12 @@
 #include "shell/tinigt.h"
 
 #include "shell/safefile.h"
+#include "shell/stampsettle.h"
 #include "vocabulary/cp932.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 #include <algorithm>
@@ -15,10 +17,6 @@
 namespace quorvex {
 
 namespace {
-
-// Stamps this old are trusted to change with the file: a file system whose
-// time stamps are as coarse as 2 seconds still stamps a later change later.
-constexpr qint64 kSettledNs = 2'000'000'000;
 
 qint64 nanoseconds(const struct timespec &t)
 {
@@ -136,7 +134,11 @@ QList<QByteArray> TIniGT::currentLines() const
     m_lines = readLines(m_path);
     struct timespec now = {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const bool settled = nanoseconds(now) - std::max(stamp.modified, stamp.changed) >= kSettledNs;
+    // Stamps old enough to change with the next change of the file are
+    // trusted; younger ones are looked at again.
+    if (m_settleNs < 0)
+        m_settleNs = std::chrono::nanoseconds(stampSettleTime(QFileInfo(m_path).absolutePath())).count();
+    const bool settled = nanoseconds(now) - std::max(stamp.modified, stamp.changed) >= m_settleNs;
     m_linesStamp = settled ? std::optional<Stamp>(stamp) : std::nullopt;
     return m_lines;
 }

@@ -92,6 +92,7 @@ private:
     QString m_path;
     mutable std::optional<Stamp> m_linesStamp; // of m_lines, when they may be reused
     mutable QList<QByteArray> m_lines;
+    mutable qint64 m_settleNs = -1; // by the file system; learnt at the first read
     std::function<void(const QString &)> m_report;
     mutable QSet<QString> m_reported;
 };
