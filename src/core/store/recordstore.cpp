@@ -110,8 +110,6 @@ QByteArrayView checkedRaceKeyOf(QByteArrayView line)
     return key;
 }
 
-QString dayNameOf(QByteArrayView line) { return DataFolder::dayName(field(checkedRaceKeyOf(line), racekey::kDate)); }
-
 int raceNumberOf(QByteArrayView line) { return fieldInt(line, rec::kRaceNumber); }
 
 void replaceOrAppend(QList<QByteArray> &lines, const QByteArray &line)
@@ -236,6 +234,31 @@ std::optional<QList<QByteArray>> RecordStore::loadLines(const QString &path, int
     if (dropped > 0)
         warn(QStringLiteral("壊れた行 %1 行を読み飛ばしました").arg(dropped), path);
     return lines;
+}
+
+// The day's file of a record (and, for runners, of its venue), its path built
+// once and then found by the record's fields.
+QString RecordStore::dayFile(DayFile which, QByteArrayView line)
+{
+    const QByteArrayView date = field(checkedRaceKeyOf(line), racekey::kDate);
+    const QByteArrayView venue = which == DayFile::Runners ? field(line, rec::kVenue) : QByteArrayView();
+    QByteArray key;
+    key.reserve(1 + date.size() + venue.size());
+    key.append(char('0' + int(which))).append(date).append(venue);
+    if (const auto known = m_dayPaths.constFind(key); known != m_dayPaths.constEnd())
+        return *known;
+    const QString dayName = DataFolder::dayName(date);
+    QString path;
+    switch (which) {
+    case DayFile::Races: path = m_folder.raceDayFile(dayName); break;
+    case DayFile::Runners: path = m_folder.runnerFile(dayName, venue); break;
+    case DayFile::Payouts: path = m_folder.payoutFile(dayName); break;
+    case DayFile::Changes: path = m_folder.changeFile(dayName); break;
+    }
+    if (m_dayPaths.size() >= kMaxKnownPaths)
+        m_dayPaths.clear();
+    m_dayPaths.insert(key, path);
+    return path;
 }
 
 RecordStore::HeldFile &RecordStore::hold(const QString &path, Layout layout, int lineLength)
@@ -448,7 +471,7 @@ bool RecordStore::storeRace(QByteArrayView record, bool createIfMissing)
     if (raceNumberOf(line) < 1)
         return false;
     checkTime(line, ra::kPostTime, true, kPostTimeText);
-    const QString path = m_folder.raceDayFile(dayNameOf(line));
+    const QString path = dayFile(DayFile::Races, line);
     line = OverwriteAt(line, "000000000", 3);
 
     HeldFile &file = hold(path, Layout::Lines, line.size());
@@ -470,7 +493,7 @@ bool RecordStore::storeRunner(QByteArrayView record, bool createIfMissing)
     const int race = raceNumberOf(line);
     if (race < 1)
         return false;
-    const QString path = m_folder.runnerFile(dayNameOf(line), field(line, rec::kVenue));
+    const QString path = dayFile(DayFile::Runners, line);
     const int horse = fieldInt(line, se::kHorse);
     if (race > kRacesPerRunnerFile || horse < 1 || horse > kRunnersPerRace)
         throw StoreError::refused(QStringLiteral("出走馬の枠がありません（%1レース %2番）").arg(race).arg(horse),
@@ -497,7 +520,7 @@ bool RecordStore::storePayout(QByteArrayView record)
     const QByteArray line = checkedLine(record, "HR");
     if (raceNumberOf(line) < 1)
         return false;
-    const QString path = m_folder.payoutFile(dayNameOf(line));
+    const QString path = dayFile(DayFile::Payouts, line);
     HeldFile &file = hold(path, Layout::Lines, line.size());
     edit(file, [line](HeldFile &f) {
         f.present = true;
@@ -706,7 +729,7 @@ void RecordStore::storeChange(QByteArrayView record)
     const QByteArray line = checkedLine(record, "TC");
     checkTime(line, tc::kAnnounced, false, kAnnouncedText);
     checkTime(line, tc::kNewPostTime, true, kPostTimeText);
-    const QString path = m_folder.changeFile(dayNameOf(line));
+    const QString path = dayFile(DayFile::Changes, line);
     HeldFile &file = hold(path, Layout::Lines, line.size());
     edit(file, [line](HeldFile &f) {
         f.present = true;

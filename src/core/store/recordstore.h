@@ -209,6 +209,8 @@ private:
 
     std::optional<QList<QByteArray>> loadLines(const QString &path, int lineLength);
     static std::optional<SnapshotTimes> storedTimes(const QString &path, QByteArrayView kind);
+    enum class DayFile { Races, Runners, Payouts, Changes };
+    QString dayFile(DayFile which, QByteArrayView line);
     HeldFile &hold(const QString &path, Layout layout, int lineLength);
     void load(const QString &path, HeldFile &file);
     void edit(HeldFile &file, std::function<void(HeldFile &)> change);
@@ -235,6 +237,8 @@ private:
     QElapsedTimer m_newsTaken;
     // Snapshot file paths by race day, race of the day and kind.
     QHash<QByteArray, QString> m_oddsPaths;
+    // The race-day, runner, payout and change file paths, by kind, day and venue.
+    QHash<QByteArray, QString> m_dayPaths;
     qint64 m_bytesWritten = 0;
 };
 
