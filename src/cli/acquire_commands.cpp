@@ -425,8 +425,7 @@ int runCollect(Context &context, const QStringList &arguments)
             steppedClock.set(target);
         } else {
             const qint64 realMs = qint64(double(now.msecsTo(target)) / factor);
-            if (session.store.hasPendingSync())
-                session.fetcher->syncStored();
+            session.fetcher->syncStored();
             QThread::msleep(ulong(std::clamp<qint64>(realMs, 1, 1000)));
         }
         scheduler.tick(clock.now());

@@ -76,6 +76,12 @@ bool isAsciiSpace(char c)
 bool readableOddsField(QByteArrayView record, int position, int width)
 {
     const QByteArrayView raw = field(record, position, width);
+    // The usual field, all digits, is passed at a glance.
+    bool digits = raw.size() == width;
+    for (qsizetype i = 0; digits && i < raw.size(); ++i)
+        digits = raw[i] >= '0' && raw[i] <= '9';
+    if (digits)
+        return true;
     qsizetype begin = 0;
     qsizetype end = raw.size();
     while (begin < end && isAsciiSpace(raw[begin]))
@@ -93,18 +99,12 @@ bool readableOddsField(QByteArrayView record, int position, int width)
 }
 
 // Throws the OddsFieldError of the first field of the layout that does not
-// read. The usual field, all digits, is passed at a glance.
+// read: the quick check finds it, reading it again gives the error.
 void checkFields(QByteArrayView record, const OddsFieldLayout &layout, const QByteArray &kind)
 {
-    const char *bytes = record.data();
     for (int e = 0; e < layout.entries; ++e) {
-        const int position = layout.positionOf(e);
-        const qsizetype from = qsizetype(position) - 1;
-        bool digits = from >= 0 && from + layout.width <= record.size();
-        for (int i = 0; digits && i < layout.width; ++i)
-            digits = bytes[from + i] >= '0' && bytes[from + i] <= '9';
-        if (!digits && !readableOddsField(record, position, layout.width))
-            readOddsField(record, position, layout.width, kind);
+        if (!readableOddsField(record, layout.positionOf(e), layout.width))
+            readOddsField(record, layout.positionOf(e), layout.width, kind);
     }
 }
 
@@ -146,7 +146,6 @@ std::optional<OddsFieldError> unreadableOddsField(QByteArrayView record, const Q
         for (BetType type : kBetTypes) {
             if (oddsKindName(oddsKindSlot(type)) != kind)
                 continue;
-            // The quick check finds a bad field; reading it again gives the error.
             checkFields(record, oddsFieldOf(type), kind);
             if (type == BetType::Place)
                 checkFields(record, oddsfields::kPlaceHigh, kind);

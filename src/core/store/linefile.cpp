@@ -129,20 +129,18 @@ bool FolderWatch::watch(const QString &folder)
 {
     if (m_watches.contains(folder))
         return true;
+    // A long-running program moves on to other days: the watches of the
+    // earlier ones are let go.
+    if (m_watches.size() >= 16) {
+        stop();
+        m_lost = true;
+    }
     if (m_fd < 0 && !m_failed) {
         m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         m_failed = m_fd < 0;
     }
     if (m_fd < 0)
         return false;
-    // A long-running program moves on to other days: the watches of the
-    // earlier ones are let go.
-    if (m_watches.size() >= 16) {
-        stop();
-        m_lost = true;
-        if ((m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) < 0)
-            return false;
-    }
     constexpr quint32 kNews = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM
                               | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
     const int wd = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), kNews);

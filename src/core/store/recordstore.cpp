@@ -31,7 +31,7 @@ constexpr int kSnapshotHeader = odds::kAnnounced.position + odds::kAnnounced.wid
 // What a batch holds in memory at most before it saves early.
 constexpr qint64 kMaxHeldBytes = 64ll * 1024 * 1024;
 constexpr int kPostTimePosition = ra::kPostTime.position;
-// Snapshot file paths kept at most (a day has a few hundred).
+// Record file paths kept at most (a day has a few hundred).
 constexpr qsizetype kMaxKnownPaths = 4096;
 // How often a long batch takes the news of the watched folders.
 constexpr qint64 kNewsInterval = 50; // ms
@@ -236,8 +236,21 @@ std::optional<QList<QByteArray>> RecordStore::loadLines(const QString &path, int
     return lines;
 }
 
-// The day's file of a record (and, for runners, of its venue), its path built
-// once and then found by the record's fields.
+// The path of a record file, built once and then found by the fields that
+// name it (`key`).
+template <typename Build>
+QString RecordStore::knownPath(const QByteArray &key, Build build)
+{
+    if (const auto known = m_paths.constFind(key); known != m_paths.constEnd())
+        return *known;
+    const QString path = build();
+    if (m_paths.size() >= kMaxKnownPaths)
+        m_paths.clear();
+    m_paths.insert(key, path);
+    return path;
+}
+
+// The day's file of a record (and, for runners, of its venue).
 QString RecordStore::dayFile(DayFile which, QByteArrayView line)
 {
     const QByteArrayView date = field(checkedRaceKeyOf(line), racekey::kDate);
@@ -245,20 +258,16 @@ QString RecordStore::dayFile(DayFile which, QByteArrayView line)
     QByteArray key;
     key.reserve(1 + date.size() + venue.size());
     key.append(char('0' + int(which))).append(date).append(venue);
-    if (const auto known = m_dayPaths.constFind(key); known != m_dayPaths.constEnd())
-        return *known;
-    const QString dayName = DataFolder::dayName(date);
-    QString path;
-    switch (which) {
-    case DayFile::Races: path = m_folder.raceDayFile(dayName); break;
-    case DayFile::Runners: path = m_folder.runnerFile(dayName, venue); break;
-    case DayFile::Payouts: path = m_folder.payoutFile(dayName); break;
-    case DayFile::Changes: path = m_folder.changeFile(dayName); break;
-    }
-    if (m_dayPaths.size() >= kMaxKnownPaths)
-        m_dayPaths.clear();
-    m_dayPaths.insert(key, path);
-    return path;
+    return knownPath(key, [&] {
+        const QString dayName = DataFolder::dayName(date);
+        switch (which) {
+        case DayFile::Races: return m_folder.raceDayFile(dayName);
+        case DayFile::Runners: return m_folder.runnerFile(dayName, venue);
+        case DayFile::Payouts: return m_folder.payoutFile(dayName);
+        case DayFile::Changes: return m_folder.changeFile(dayName);
+        }
+        Q_UNREACHABLE();
+    });
 }
 
 RecordStore::HeldFile &RecordStore::hold(const QString &path, Layout layout, int lineLength)
@@ -582,13 +591,7 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     QByteArray pathKey;
     pathKey.reserve(day.size() + raceOfDay.size() + kind.size());
     pathKey.append(day).append(raceOfDay).append(kind);
-    auto knownPath = m_oddsPaths.constFind(pathKey);
-    if (knownPath == m_oddsPaths.constEnd()) {
-        if (m_oddsPaths.size() >= kMaxKnownPaths)
-            m_oddsPaths.clear();
-        knownPath = m_oddsPaths.insert(pathKey, m_folder.oddsFile(day, raceOfDay, kind));
-    }
-    result.file = *knownPath;
+    result.file = knownPath(pathKey, [&] { return m_folder.oddsFile(day, raceOfDay, kind); });
 
     const QByteArrayView hhmm = field(line, odds::kAnnouncedTime);
     result.minutesToPost = MinutesBetween(in.postTime, hhmm);

@@ -209,6 +209,8 @@ private:
 
     std::optional<QList<QByteArray>> loadLines(const QString &path, int lineLength);
     static std::optional<SnapshotTimes> storedTimes(const QString &path, QByteArrayView kind);
+    template <typename Build>
+    QString knownPath(const QByteArray &key, Build build);
     enum class DayFile { Races, Runners, Payouts, Changes };
     QString dayFile(DayFile which, QByteArrayView line);
     HeldFile &hold(const QString &path, Layout layout, int lineLength);
@@ -235,10 +237,10 @@ private:
     lines::AppendHandles m_appendHandles;
     lines::FolderWatch m_watch;
     QElapsedTimer m_newsTaken;
-    // Snapshot file paths by race day, race of the day and kind.
-    QHash<QByteArray, QString> m_oddsPaths;
-    // The race-day, runner, payout and change file paths, by kind, day and venue.
-    QHash<QByteArray, QString> m_dayPaths;
+    // Record file paths by the fields that name them: a snapshot file's by
+    // race day, race of the day and kind (18 bytes); a race-day, runner,
+    // payout or change file's by its kind's digit, day and venue (9 or 11).
+    QHash<QByteArray, QString> m_paths;
     qint64 m_bytesWritten = 0;
 };
 
