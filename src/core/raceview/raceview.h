@@ -65,8 +65,7 @@ public:
     bool resultsRecorded() const { return m_resultsRecorded; }
     int racesLoaded() const { return m_racesLoaded; }
     const QStringList &raceList() const { return m_raceList; }
-    // True when any listed race or runner record carries data kind "1"
-    // (a provisional race card).
+    // True when the race card is provisional (quorvex::hasProvisionalCard).
     bool hasProvisionalCard() const { return quorvex::hasProvisionalCard(*m_table, m_racesLoaded); }
 
     // --- the race shown ----------------------------------------------------

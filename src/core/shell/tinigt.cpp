@@ -111,8 +111,6 @@ QString latin(const char *text)
     return QString::fromLatin1(text);
 }
 
-} // namespace
-
 TIniGT::TIniGT(QString iniPath) : m_path(std::move(iniPath)) {}
 
 QString TIniGT::pathIn(const QString &baseFolder)
@@ -120,18 +118,75 @@ QString TIniGT::pathIn(const QString &baseFolder)
     return QDir(baseFolder).filePath(QStringLiteral("Quorvex.ini"));
 }
 
+// The key of a value in the index of the file's values: section and key with
+// ASCII letters folded, as they are matched.
+QByteArray indexKey(QByteArrayView section, QByteArrayView key)
+{
+    QByteArray folded;
+    folded.reserve(section.size() + key.size() + 1);
+    folded.append(section).append('\0').append(key);
+    for (char &c : folded) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return folded;
+}
+
+} // namespace
+
+void TIniGT::setLines(QList<QByteArray> lines) const
+{
+    m_lines = std::move(lines);
+    m_values.clear();
+    QByteArray section;
+    bool inSection = false;
+    for (const QByteArray &line : std::as_const(m_lines)) {
+        const QByteArray name = sectionOf(line);
+        if (!name.isNull()) {
+            section = name;
+            inSection = true;
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (!inSection || eq < 0)
+            continue;
+        const QByteArray value = line.mid(eq + 1).trimmed();
+        // The first line of a key counts, as a reader going down the file finds it.
+        const QByteArray key = indexKey(section, line.left(eq).trimmed());
+        if (!m_values.contains(key))
+            m_values.insert(key, value.isNull() ? QByteArray("") : value);
+    }
+}
+
 QList<QByteArray> TIniGT::currentLines() const
 {
     struct stat st = {};
     if (::stat(QFile::encodeName(m_path).constData(), &st) != 0) {
         m_linesStamp.reset();
-        return readLines(m_path);
+        setLines(readLines(m_path));
+        return m_lines;
     }
     const Stamp stamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), nanoseconds(st.st_mtim),
                       nanoseconds(st.st_ctim)};
     if (m_linesStamp && *m_linesStamp == stamp)
         return m_lines;
-    m_lines = readLines(m_path);
+    bool readable = true;
+    QList<QByteArray> lines = readLines(m_path, &readable);
+    if (!readable) {
+        // A file that is there but cannot be read (a folder in its place, no
+        // permission) is not the defaults: the settings read last stay in
+        // force, and that is said once until the file reads again.
+        m_linesStamp.reset();
+        if (!m_unreadableSaid && m_report) {
+            m_report(m_hasRead ? QStringLiteral("設定ファイルを読み込めません。前回読み込んだ設定を使います: %1").arg(m_path)
+                               : QStringLiteral("設定ファイルを読み込めません。既定の設定を使います: %1").arg(m_path));
+        }
+        m_unreadableSaid = true;
+        return m_lines;
+    }
+    m_unreadableSaid = false;
+    m_hasRead = true;
+    setLines(std::move(lines));
     struct timespec now = {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     // Stamps old enough to change with the next change of the file are
@@ -145,20 +200,8 @@ QList<QByteArray> TIniGT::currentLines() const
 
 QByteArray TIniGT::readRaw(const QString &section, const QString &key) const
 {
-    const QByteArray wantSection = toCp932(section);
-    const QByteArray wantKey = toCp932(key);
-    bool inSection = false;
-    for (const QByteArray &line : currentLines()) {
-        const QByteArray name = sectionOf(line);
-        if (!name.isNull()) {
-            inSection = sameName(name, wantSection);
-            continue;
-        }
-        QByteArray value;
-        if (inSection && isKeyLine(line, wantKey, &value))
-            return value.isNull() ? QByteArray("") : value;
-    }
-    return {};
+    currentLines();
+    return m_values.value(indexKey(toCp932(section), toCp932(key)));
 }
 
 void TIniGT::writeRaw(const QString &section, const QString &key, const QByteArray &value) const
