@@ -1,6 +1,7 @@
 #include "raceview/raceview.h"
 #include "shell/clock.h"
 #include "shell/tinigt.h"
+#include "store/datafolder.h"
 #include "support/fixtureday.h"
 #include "timeseries/timeseries.h"
 
@@ -35,6 +36,8 @@ QByteArray timeOf(const QByteArray &record)
 
 } // namespace
 
+Q_DECLARE_METATYPE(QList<const char *>)
+
 class TestRaceView : public QObject
 {
     Q_OBJECT
@@ -64,6 +67,47 @@ private Q_SLOTS:
         QDir().mkpath(m_dir.path());
         m_day = std::make_unique<FixtureDay>(m_dir.path(), "20150605");
         m_clock.set(at(2015, 6, 5, 12, 0));
+    }
+
+    void damagedSnapshotTimes_data()
+    {
+        QTest::addColumn<QList<const char *>>("times"); // the win/place file, in file order
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QByteArray>("latest");
+        QTest::newRow("a letter in the newest time")
+            << QList<const char *>{"1500", "1510", "x520"} << QStringList{"15:00", "15:10"} << QByteArray("1510");
+        QTest::newRow("a damaged digit out of the file's order")
+            << QList<const char *>{"1500", "1550", "1520", "1530"} << QStringList{"15:00", "15:20", "15:30"}
+            << QByteArray("1530");
+    }
+
+    // A stored time that is not a time, or that breaks the file's order, is
+    // its own record's damage: not listed, and not taken for the newest
+    // snapshot, so that it hides none of the others.
+    void damagedSnapshotTimes()
+    {
+        QFETCH(QList<const char *>, times);
+        QFETCH(QStringList, list);
+        QFETCH(QByteArray, latest);
+        writeOneRace(times);
+        RaceView view(m_dir.path(), m_clock);
+        view.LoadDay(m_day->dayName());
+        QCOMPARE(view.snapshotList(), list);
+        QCOMPARE(timeOf(view.slot(0).latestOdds[0]), latest);
+    }
+
+    // A folder where the payout file should be costs the day its payouts,
+    // not the day: the races load and the loading notice names the file.
+    void folderInPlaceOfThePayoutFile()
+    {
+        writeOneRace({"1500"});
+        const QString payouts = DataFolder(m_dir.path()).payoutFile(m_day->dayName());
+        QVERIFY(QDir().mkpath(payouts));
+        RaceView view(m_dir.path(), m_clock);
+        const Notice notice = view.LoadDay(m_day->dayName());
+        QCOMPARE(view.racesLoaded(), 1);
+        QCOMPARE(view.currentRace(), 0);
+        QVERIFY2(notice.text.contains(payouts), qPrintable(notice.text));
     }
 
     // A fetch of every race computes only the race shown; the others are
