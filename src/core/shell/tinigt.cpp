@@ -111,13 +111,6 @@ QString latin(const char *text)
     return QString::fromLatin1(text);
 }
 
-TIniGT::TIniGT(QString iniPath) : m_path(std::move(iniPath)) {}
-
-QString TIniGT::pathIn(const QString &baseFolder)
-{
-    return QDir(baseFolder).filePath(QStringLiteral("Quorvex.ini"));
-}
-
 // The key of a value in the index of the file's values: section and key with
 // ASCII letters folded, as they are matched.
 QByteArray indexKey(QByteArrayView section, QByteArrayView key)
@@ -133,6 +126,13 @@ QByteArray indexKey(QByteArrayView section, QByteArrayView key)
 }
 
 } // namespace
+
+TIniGT::TIniGT(QString iniPath) : m_path(std::move(iniPath)) {}
+
+QString TIniGT::pathIn(const QString &baseFolder)
+{
+    return QDir(baseFolder).filePath(QStringLiteral("Quorvex.ini"));
+}
 
 void TIniGT::setLines(QList<QByteArray> lines) const
 {

@@ -219,10 +219,7 @@ void RecordStore::countTimes(SnapshotTimes &times, const QList<QByteArray> &line
         if (counted[i]) {
             times.hhmm.append(field(lines[i], odds::kAnnouncedTime).toByteArray());
         } else {
-            warn(QStringLiteral("発表時刻が壊れた行を数えません（%1 行目の「%2」）")
-                     .arg(i + 1)
-                     .arg(kindText(announced[i])),
-                 path);
+            warn(QStringLiteral("発表時刻が壊れた行を数えません（発表時刻「%1」）").arg(kindText(announced[i])), path);
         }
     }
 }
@@ -695,7 +692,7 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
             now = lines::stampOf(path);
         }
         if (!now.exists) {
-            writeWhole(path, {storedLine()});
+            writeWhole(path, {storedLine()}, Damage{});
             keep({lineBytes, {hhmm.toByteArray()}, storedHeader()});
             result.outcome = SnapshotOutcome::Created;
             return result;

@@ -232,7 +232,7 @@ private:
     void saveHeld();
     void takeNews();
     void syncAppended(std::optional<StoreError> &first);
-    void writeWhole(const QString &path, const QList<QByteArray> &lines, const Damage &damage = {});
+    void writeWhole(const QString &path, const QList<QByteArray> &lines, const Damage &damage);
     void warn(const QString &text, const QString &file);
 
     DataFolder m_folder;

@@ -92,7 +92,6 @@ const QDateTime kFrom(QDate(2015, 6, 5), QTime(9, 0));
 
 } // namespace
 
-Q_DECLARE_METATYPE(quorvex::testing::ReadStep)
 
 class TestImporter final : public QObject
 {
@@ -376,14 +375,10 @@ void TestImporter::refusedRecordsGoOn()
 
 void TestImporter::oneBadRecordOfTheCard_data()
 {
-    QTest::addColumn<QList<ReadStep>>("morning"); // the final card's reads after its race record
-    QTest::addColumn<int>("finalRunners");        // runner slots holding the final card afterwards
-
-    const auto horse = [](const char *number) { return ReadStep::rec(runner("20150605", 1, number).dataKind('2').build()); };
-    QTest::newRow("letters in a horse number")
-        << QList<ReadStep>{horse("01"), horse("0x"), horse("03")} << 2;
-    QTest::newRow("a record longer than the buffer (-403)")
-        << QList<ReadStep>{horse("01"), ReadStep::result(-403), horse("02"), horse("03")} << 3;
+    QTest::addColumn<QByteArray>("second"); // the final card's second runner; empty: the service answers -403
+    QTest::addColumn<int>("finalRunners");  // runner slots holding the final card afterwards
+    QTest::newRow("letters in a horse number") << QByteArray("0x") << 2;
+    QTest::newRow("a record longer than the buffer (-403)") << QByteArray() << 3;
 }
 
 // The final card (data kind 2) over the card of the evening before (data
@@ -392,8 +387,15 @@ void TestImporter::oneBadRecordOfTheCard_data()
 // collected.
 void TestImporter::oneBadRecordOfTheCard()
 {
-    QFETCH(QList<ReadStep>, morning);
+    QFETCH(QByteArray, second);
     QFETCH(int, finalRunners);
+    const auto horse = [](const char *number) {
+        return ReadStep::rec(runner("20150605", 1, number).dataKind('2').build());
+    };
+    QList<ReadStep> morning{horse("01"), second.isEmpty() ? ReadStep::result(-403) : horse(second.constData()),
+                            horse("03")};
+    if (second.isEmpty())
+        morning.insert(2, horse("02"));
 
     ImportFixture f;
     FixedClock clock(QDateTime(QDate(2015, 6, 5), QTime(7, 30)));
@@ -417,11 +419,11 @@ void TestImporter::oneBadRecordOfTheCard()
     for (int j = 0; j < 3; ++j)
         final += field(runners[j], 3, 1) == "2" ? 1 : 0;
     QCOMPARE(final, finalRunners);
-    RaceTable table;
-    resetRaceTable(table);
-    const RaceDayRead read = readRaceDay(f.dir.path(), f.day(), table, {});
+    const auto table = std::make_unique<RaceTable>(); // too large for the stack
+    resetRaceTable(*table);
+    const RaceDayRead read = readRaceDay(f.dir.path(), f.day(), *table, {});
     QCOMPARE(read.filled, 1);
-    QVERIFY(!hasProvisionalCard(table, read.filled));
+    QVERIFY(!hasProvisionalCard(*table, read.filled));
 }
 
 // A LastTime later than now would make every import bring nothing: it is said,

@@ -75,9 +75,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("list");
         QTest::addColumn<QByteArray>("latest");
         QTest::newRow("a letter in the newest time")
-            << QList<const char *>{"1500", "1510", "x520"} << QStringList{"15:00", "15:10"} << QByteArray("1510");
+            << QList<const char *>{"1500", "1510", "x520"} << QStringList{QStringLiteral("15:00"), QStringLiteral("15:10")} << QByteArray("1510");
         QTest::newRow("a damaged digit out of the file's order")
-            << QList<const char *>{"1500", "1550", "1520", "1530"} << QStringList{"15:00", "15:20", "15:30"}
+            << QList<const char *>{"1500", "1550", "1520", "1530"} << QStringList{QStringLiteral("15:00"), QStringLiteral("15:20"), QStringLiteral("15:30")}
             << QByteArray("1530");
     }
 
@@ -248,9 +248,17 @@ private Q_SLOTS:
         QTest::addColumn<char>("runnerKind");
         QTest::addColumn<QString>("label");
         QTest::addColumn<quint32>("colour");
-        QTest::newRow("all final") << '7' << '7' << QStringLiteral("成績記録済") << quint32(bgr::Aqua);
-        QTest::newRow("race stored by the store") << '0' << '7' << QStringLiteral("成績未記録") << quint32(bgr::Yellow);
-        QTest::newRow("provisional runner") << '7' << '1' << QStringLiteral("成績未記録") << quint32(bgr::Yellow);
+        QTest::addColumn<char>("otherRunnerKind");
+        QTest::addColumn<bool>("provisional");
+        QTest::newRow("all final") << '7' << '7' << QStringLiteral("成績記録済") << quint32(bgr::Aqua) << '7' << false;
+        QTest::newRow("race stored by the store")
+            << '0' << '7' << QStringLiteral("成績未記録") << quint32(bgr::Yellow) << '7' << false;
+        QTest::newRow("provisional card") << '7' << '1' << QStringLiteral("成績未記録") << quint32(bgr::Yellow) << '1'
+                                          << true;
+        // A runner of the evening before beside a final one: the final card
+        // came, one record of it was refused.
+        QTest::newRow("one provisional runner beside a final one")
+            << '7' << '1' << QStringLiteral("成績未記録") << quint32(bgr::Yellow) << '2' << false;
     }
     void resultsRecordedFlag()
     {
@@ -258,14 +266,16 @@ private Q_SLOTS:
         QFETCH(char, runnerKind);
         QFETCH(QString, label);
         QFETCH(quint32, colour);
+        QFETCH(char, otherRunnerKind);
+        QFETCH(bool, provisional);
         m_day->writeRaceDay({m_day->race("44", 11, "1540", 2, raceKind).build()});
         m_day->writeRunners("44", {m_day->runner("44", 11, 1, 2, runnerKind).build(),
-                                   m_day->runner("44", 11, 2, 2).build()});
+                                   m_day->runner("44", 11, 2, 2, otherRunnerKind).build()});
         RaceView view(m_dir.path(), m_clock);
         QVERIFY(!view.LoadDay(m_day->dayName()));
         QCOMPARE(view.header().resultsRecorded, label);
         QCOMPARE(view.header().resultsRecordedColour, colour);
-        QCOMPARE(view.hasProvisionalCard(), runnerKind == '1');
+        QCOMPARE(view.hasProvisionalCard(), provisional);
     }
 
     void raceWithoutRunnersIsRefused()
