@@ -177,7 +177,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const TIniGT ini(TIniGT::pathIn(dir.path()));
-        writeBytes(ini.path(), "[time]\r\nnoise=" + QByteArray(8 * 1024 * 1024, 'x')
+        // A line of 16 MB, a blank first and no "=" in it.
+        writeBytes(ini.path(), "[time]\r\n " + QByteArray(16 * 1024 * 1024, 'x')
                                    + "\r\n SECOND = 14 \r\nSecond=15\r\n[Other]\r\nSecond=16\r\n");
         QFile f(ini.path());
         QVERIFY(f.open(QIODevice::ReadWrite));
@@ -187,7 +188,8 @@ private Q_SLOTS:
         timer.start();
         for (int i = 0; i < 1000; ++i)
             QCOMPARE(ini.ReadInteger(QStringLiteral("Time"), QStringLiteral("Second"), 0), 14);
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        // Each read used to walk the long line again (seconds for these 1000).
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(ini.ReadInteger(QStringLiteral("other"), QStringLiteral("second"), 0), 16);
     }
 
