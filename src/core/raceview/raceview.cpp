@@ -16,7 +16,7 @@ namespace quorvex {
 using namespace raceview_detail;
 
 RaceView::RaceView(QString baseFolder, const Clock &clock, QObject *parent)
-    : QObject(parent), m_base(std::move(baseFolder)), m_clock(clock),
+    : QObject(parent), m_base(std::move(baseFolder)), m_settings(TIniGT::pathIn(m_base)), m_clock(clock),
       m_table(std::make_unique<RaceTable>())
 {
     resetRaceTable(*m_table);
@@ -24,9 +24,9 @@ RaceView::RaceView(QString baseFolder, const Clock &clock, QObject *parent)
 
 RaceView::~RaceView() = default;
 
-TIniGT RaceView::settings() const
+const TIniGT &RaceView::settings() const
 {
-    return TIniGT(TIniGT::pathIn(m_base));
+    return m_settings;
 }
 
 QStringList RaceView::BuildDayList()

@@ -5,6 +5,7 @@
 #include "raceview/raceday.h"
 #include "raceview/racetable.h"
 #include "raceview/racetexts.h"
+#include "shell/tinigt.h"
 #include "vocabulary/colors.h"
 
 #include <QByteArray>
@@ -172,7 +173,9 @@ Q_SIGNALS:
     void postTimeChanged(int index);
 
 private:
-    TIniGT settings() const;
+    // The settings file, read at the moment of use; one reader for the
+    // view's life, so that a file that has not changed is not read again.
+    const TIniGT &settings() const;
     void loadLatest(int target);
     void buildSnapshotList();
     void buildHeader(int index);
@@ -181,6 +184,7 @@ private:
     QString oddsPath(int index, int kind) const;
 
     QString m_base;
+    TIniGT m_settings;
     const Clock &m_clock;
     std::unique_ptr<RaceTable> m_table;
 

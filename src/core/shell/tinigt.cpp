@@ -42,9 +42,9 @@ bool sameName(QByteArrayView a, QByteArrayView b)
     return true;
 }
 
-// The lines of the file; an absent file has none. `readable` (when given) is
+// The bytes of the file; an absent file has none. `readable` (when given) is
 // false for a file that exists but cannot be read.
-QList<QByteArray> readLines(const QString &path, bool *readable = nullptr)
+QByteArray readBytes(const QString &path, bool *readable = nullptr)
 {
     QFile file(path);
     if (readable)
@@ -54,13 +54,19 @@ QList<QByteArray> readLines(const QString &path, bool *readable = nullptr)
             *readable = !file.exists();
         return {};
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (readable)
             *readable = false;
         return {};
     }
-    QList<QByteArray> lines = bytes.split('\n');
+    return bytes;
+}
+
+// The lines of the file, as readBytes() reads it.
+QList<QByteArray> readLines(const QString &path, bool *readable = nullptr)
+{
+    QList<QByteArray> lines = readBytes(path, readable).split('\n');
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
     for (QByteArray &line : lines) {
@@ -134,44 +140,58 @@ QString TIniGT::pathIn(const QString &baseFolder)
     return QDir(baseFolder).filePath(QStringLiteral("Quorvex.ini"));
 }
 
-void TIniGT::setLines(QList<QByteArray> lines) const
+void TIniGT::index(QByteArrayView bytes) const
 {
-    m_lines = std::move(lines);
+    // Read through views of the one buffer: a file with a very long line
+    // costs its reading, not copies of that line.
     m_values.clear();
     QByteArray section;
     bool inSection = false;
-    for (const QByteArray &line : std::as_const(m_lines)) {
-        const QByteArray name = sectionOf(line);
-        if (!name.isNull()) {
-            section = name;
-            inSection = true;
-            continue;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QByteArrayView line = bytes.sliced(start, end - start);
+        start = end + 1;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QByteArrayView t = line.trimmed();
+        if (t.startsWith('[')) {
+            // "[name]" names a section; a "[" line without "]" is an ordinary line.
+            const qsizetype close = t.indexOf(']');
+            if (close >= 0) {
+                section = t.sliced(1, close - 1).trimmed().toByteArray();
+                inSection = true;
+                continue;
+            }
         }
         const qsizetype eq = line.indexOf('=');
         if (!inSection || eq < 0)
             continue;
-        const QByteArray value = line.mid(eq + 1).trimmed();
         // The first line of a key counts, as a reader going down the file finds it.
-        const QByteArray key = indexKey(section, line.left(eq).trimmed());
-        if (!m_values.contains(key))
-            m_values.insert(key, value.isNull() ? QByteArray("") : value);
+        const QByteArray key = indexKey(section, line.first(eq).trimmed());
+        if (!m_values.contains(key)) {
+            const QByteArray value = line.sliced(eq + 1).trimmed().toByteArray();
+            m_values.insert(key, value.isNull() ? QByteArray("") : value); // present, if empty
+        }
     }
 }
 
-QList<QByteArray> TIniGT::currentLines() const
+void TIniGT::refresh() const
 {
     struct stat st = {};
     if (::stat(QFile::encodeName(m_path).constData(), &st) != 0) {
         m_linesStamp.reset();
-        setLines(readLines(m_path));
-        return m_lines;
+        index(readBytes(m_path));
+        return;
     }
     const Stamp stamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), nanoseconds(st.st_mtim),
                       nanoseconds(st.st_ctim)};
     if (m_linesStamp && *m_linesStamp == stamp)
-        return m_lines;
+        return;
     bool readable = true;
-    QList<QByteArray> lines = readLines(m_path, &readable);
+    const QByteArray bytes = readBytes(m_path, &readable);
     if (!readable) {
         // A file that is there but cannot be read (a folder in its place, no
         // permission) is not the defaults: the settings read last stay in
@@ -182,11 +202,11 @@ QList<QByteArray> TIniGT::currentLines() const
                                : QStringLiteral("設定ファイルを読み込めません。既定の設定を使います: %1").arg(m_path));
         }
         m_unreadableSaid = true;
-        return m_lines;
+        return;
     }
     m_unreadableSaid = false;
     m_hasRead = true;
-    setLines(std::move(lines));
+    index(bytes);
     struct timespec now = {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     // Stamps old enough to change with the next change of the file are
@@ -195,12 +215,11 @@ QList<QByteArray> TIniGT::currentLines() const
         m_settleNs = std::chrono::nanoseconds(stampSettleTime(QFileInfo(m_path).absolutePath())).count();
     const bool settled = nanoseconds(now) - std::max(stamp.modified, stamp.changed) >= m_settleNs;
     m_linesStamp = settled ? std::optional<Stamp>(stamp) : std::nullopt;
-    return m_lines;
 }
 
 QByteArray TIniGT::readRaw(const QString &section, const QString &key) const
 {
-    currentLines();
+    refresh();
     return m_values.value(indexKey(toCp932(section), toCp932(key)));
 }
 

@@ -80,12 +80,12 @@ private:
     // null QByteArray when absent.
     QByteArray readRaw(const QString &section, const QString &key) const;
     void writeRaw(const QString &section, const QString &key, const QByteArray &value) const;
-    // The file's lines as they stand (the last ones read while the file
-    // cannot be read).
-    QList<QByteArray> currentLines() const;
-    // Keeps the lines read and indexes their values, so that a read is one
-    // look-up however long the file's lines are.
-    void setLines(QList<QByteArray> lines) const;
+    // Reads the file again unless its stamps say it is as read last (keeps
+    // what was read last while the file cannot be read).
+    void refresh() const;
+    // Indexes the values of the file's bytes, so that a read is one look-up
+    // however long the file's lines are.
+    void index(QByteArrayView bytes) const;
 
     struct Stamp
     {
@@ -98,8 +98,7 @@ private:
     };
 
     QString m_path;
-    mutable std::optional<Stamp> m_linesStamp; // of m_lines, when they may be reused
-    mutable QList<QByteArray> m_lines;
+    mutable std::optional<Stamp> m_linesStamp; // of the values read, when they may be reused
     mutable QHash<QByteArray, QByteArray> m_values; // by section and key, folded
     mutable bool m_hasRead = false;        // the file was read at least once
     mutable bool m_unreadableSaid = false; // since it last read well
