@@ -41,8 +41,13 @@ void ChangePage::showRace(const RaceView &view)
     const Shown shown{view.dayName(), race, view.timeSelections()};
     if (m_shown && *m_shown == shown)
         return;
+    // The user's sort stays while the same race is refilled (another time,
+    // new snapshots); another race starts unsorted.
+    const bool sameRace = m_shown && m_shown->day == shown.day && m_shown->race == shown.race;
     m_shown = shown;
     m_table = race < 0 ? Table{changeHeaders(), {}} : changeTable(view.slot(race));
+    if (sameRace)
+        m_sort.apply(m_table);
     show();
 }
 

@@ -14,6 +14,8 @@
 #include "vocabulary/recordlayout.h"
 #include "vocabulary/resultmessages.h"
 
+#include <QScopeGuard>
+
 namespace quorvex {
 
 namespace {
@@ -70,6 +72,19 @@ int Fetcher::readCycle(const QString &dataSpec, const QByteArray &key, Body &&bo
 
 bool Fetcher::fetchOdds(const QByteArrayList &entries)
 {
+    // A fetch started from inside this one (a timer firing while a read loop
+    // yields) reads its own inputs; this fetch's are back when it returns.
+    const auto outer = qScopeGuard([this, nested = m_oddsDepth++ > 0, raceDay = m_raceDay, races = m_races,
+                                    spacing = m_spacing, prePost = m_prePost, skipTrifecta = m_skipTrifecta] {
+        --m_oddsDepth;
+        if (!nested)
+            return;
+        m_raceDay = raceDay;
+        m_races = races;
+        m_spacing = spacing;
+        m_prePost = prePost;
+        m_skipTrifecta = skipTrifecta;
+    });
     if (m_day.raceDay() != m_raceDay)
         m_readableOdds.clear();
     m_raceDay = m_day.raceDay();

@@ -40,6 +40,9 @@ public:
     // ordered by horse number (by horse name when sorting the horse column).
     // Returns false, changing nothing, for a column that does not sort.
     bool click(Table &table, int column);
+    // Sorts a refilled table as the last click left it (nothing before the
+    // first click).
+    void apply(Table &table) const;
 
     bool descending(int column) const { return m_descending[size_t(column)]; }
     int lastColumn() const { return m_last; }
