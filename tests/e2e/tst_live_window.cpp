@@ -255,8 +255,9 @@ void TestLiveWindow::dayThroughTheWindowsTimers()
         ++dayVenueResults;
         QVERIFY2(resultsSeen.count(key), key.constData());
         QVERIFY2(at.secsTo(resultsSeen[key]) <= 10 * 60 + 60,
-                 qPrintable(QString::fromLatin1(key) + at.toString(QStringLiteral(" HH:mm:ss announced, "))
-                            + resultsSeen[key].toString(QStringLiteral("HH:mm:ss seen"))));
+                 qPrintable(QStringLiteral("%1 announced %2, seen %3")
+                                .arg(QString::fromLatin1(key), at.toString(QStringLiteral("HH:mm:ss")),
+                                     resultsSeen[key].toString(QStringLiteral("HH:mm:ss")))));
     }
     QCOMPARE(dayVenueResults, 4);
     for (const auto &[key, change] : announced.changes) {
