@@ -69,14 +69,14 @@ private Q_SLOTS:
         QTest::newRow("no feed: a failed operation")
             << L({"import", "--feed", "/nonexistent/feed"}) << 1 << false
             << QStringLiteral("/nonexistent/feed");
-        // A base folder that does not exist is no empty data folder.
-        const QString noFolder = QStringLiteral("データフォルダがありません: /nonexistent/quorvex");
-        QTest::newRow("days in no folder") << L({"--home", "/nonexistent/quorvex", "days"}) << 1 << false << noFolder;
-        QTest::newRow("a race in no folder") << L({"--home", "/nonexistent/quorvex", "show", "header", "20150605", "4411"})
+        // A base folder that does not exist is no empty data folder
+        // (MISSING: a folder inside the test's base folder that is not there).
+        const QString noFolder = QStringLiteral("データフォルダがありません: MISSING");
+        QTest::newRow("days in no folder") << L({"--home", "MISSING", "days"}) << 1 << false << noFolder;
+        QTest::newRow("a race in no folder") << L({"--home", "MISSING", "show", "header", "20150605", "4411"})
                                              << 1 << false << noFolder;
-        QTest::newRow("the log of no folder") << L({"--home", "/nonexistent/quorvex", "log"}) << 1 << false
-                                              << noFolder;
-        QTest::newRow("fetch in no folder") << L({"--home", "/nonexistent/quorvex", "fetch", "changes", "20150605"})
+        QTest::newRow("the log of no folder") << L({"--home", "MISSING", "log"}) << 1 << false << noFolder;
+        QTest::newRow("fetch in no folder") << L({"--home", "MISSING", "fetch", "changes", "20150605"})
                                             << 1 << false << noFolder;
         // A day not stored in an empty folder.
         QTest::newRow("no day stored") << L({"races", "20150605"}) << 1 << false
@@ -95,12 +95,16 @@ private Q_SLOTS:
         QFETCH(bool, onStdout);
         QFETCH(QString, says);
         QTemporaryDir home;
+        const QString missing = home.filePath(QStringLiteral("missing"));
+        args.replaceInStrings(QStringLiteral("MISSING"), missing);
+        says.replace(QStringLiteral("MISSING"), missing);
         const CliRun run = runCli(home.path(), args);
         QCOMPARE(run.status, status);
         const QString &stream = onStdout ? run.out : run.err;
         QVERIFY2(stream.contains(says), qPrintable(run.out + run.err));
         if (status == 0)
             QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        QVERIFY2(!QFileInfo::exists(missing), "a missing base folder was created");
     }
 
     // A race delivered as entries and again as its final card counts once;
