@@ -397,7 +397,9 @@ void Fetcher::handleResult(const QByteArray &record, FetchEvent &event)
     } else if (kind == "HR" && race >= 1) {
         written = m_store.storePayout(record);
     }
-    if (written) {
+    // A record the file already holds is no news: the service sends the
+    // day's results again at every fetch.
+    if (written && m_store.lastStoreChanged()) {
         ++event.stored;
         const QString name = QString::fromLatin1(kind);
         if (!event.storedKinds.contains(name))
@@ -410,6 +412,8 @@ void Fetcher::handleChange(const QByteArray &record, FetchEvent &event)
     if (field(record, rec::kKind) != "TC")
         return;
     m_store.storeChange(record);
+    if (!m_store.lastStoreChanged())
+        return;
     ++event.stored;
     if (event.storedKinds.isEmpty())
         event.storedKinds.append(QStringLiteral("TC"));

@@ -95,6 +95,10 @@ Table changeTable(const RaceSlot &slot)
 
     Table table;
     table.headers = changeHeaders();
+    // Without a selected time (a refused default time) there is nothing to
+    // compare: the grid stays empty rather than showing a day of zeros.
+    if (s.selectedTime.isEmpty())
+        return table;
     for (int h = 1; h <= n; ++h) {
         const size_t i = size_t(h - 1);
         const RunnerFields r = runnerFields(slot.runners[i]);

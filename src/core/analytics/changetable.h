@@ -19,7 +19,8 @@ QStringList changeHeaders();
 const std::array<int, kChangeColumns> &changeColumnWidths();
 
 // Row h - 1 is horse h, for h = 1..N, from the two sides of the model, the
-// series extremes of the selected side and the runner records.
+// series extremes of the selected side and the runner records; no rows when
+// no time is selected.
 Table changeTable(const RaceSlot &slot);
 
 // The cells of one row as painted, from its texts.
