@@ -155,10 +155,7 @@ void SimulationPage::simulate()
     const int item = chosenItem();
     if (!m_view || !m_shown || item < 0)
         return;
-    SimulationLabels previous;
-    for (size_t i = 0; i < m_labels.size(); ++i)
-        previous[i].text = m_labels[i]->text();
-    const OddsSimulation sim = simulateHorse(m_view->slot(m_shown->race), item + 1, previous);
+    const OddsSimulation sim = simulateHorse(m_view->slot(m_shown->race), item + 1);
     for (size_t i = 0; i < m_labels.size(); ++i) {
         m_labels[i]->setText(sim.labels[i].text);
         QPalette p = m_labels[i]->palette();
