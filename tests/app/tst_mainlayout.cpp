@@ -17,7 +17,6 @@
 #include "support/fixtureday.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSplitter>
@@ -294,7 +293,9 @@ private Q_SLOTS:
         open();
         showTab(QStringLiteral("SimTab"), {});
         QCOMPARE(form()->raceCard().card().columnWidths[size_t(kRaceCardTrifectaColumn)] > 0, shown);
-        QCOMPARE(child<QGroupBox>(QStringLiteral("StringGrid9Box"))->isVisible(), shown);
+        // The grid and its caption 3連単.
+        QWidget *box = child<QTableView>(QStringLiteral("StringGrid9"))->parentWidget();
+        QCOMPARE(box->isVisible(), shown);
         QFile::remove(day.oddsPath("44", 1, "O6"));
     }
 };
