@@ -19,13 +19,17 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace quorvex::app {
 
 namespace {
 
 constexpr std::chrono::seconds kTick{1};
+// Ticks closer than this would only spin while the clock stands still.
+constexpr std::chrono::milliseconds kShortestTick{10};
 
 } // namespace
 
@@ -99,12 +103,19 @@ FetchTimers::FetchTimers(TMainForm &main) : QObject(&main), m_main(main)
 
     const Clock &clock = *env.clock;
     connect(&main, &TMainForm::dayLoading, this, [this] { m_scheduler->dayLoadStarted(); });
-    connect(&main, &TMainForm::dayLoaded, this,
-            [this, &clock] { guardedRun([&] { m_scheduler->dayLoaded(clock.now()); }); });
-    connect(main.command(QStringLiteral("AutoOzBtn")), &QAction::triggered, this,
-            [this, &clock] { guardedRun([&] { m_scheduler->runOddsCheck(clock.now()); }); });
-    connect(main.command(QStringLiteral("OzKankakuBtn")), &QAction::triggered, this,
-            [this] { guardedRun([&] { m_scheduler->rebuildSchedule(); }); });
+    // Each change of the timers plans the next tick anew.
+    connect(&main, &TMainForm::dayLoaded, this, [this, &clock] {
+        guardedRun([&] { m_scheduler->dayLoaded(clock.now()); });
+        planNextTick();
+    });
+    connect(main.command(QStringLiteral("AutoOzBtn")), &QAction::triggered, this, [this, &clock] {
+        guardedRun([&] { m_scheduler->runOddsCheck(clock.now()); });
+        planNextTick();
+    });
+    connect(main.command(QStringLiteral("OzKankakuBtn")), &QAction::triggered, this, [this] {
+        guardedRun([&] { m_scheduler->rebuildSchedule(); });
+        planNextTick();
+    });
     connect(main.command(QStringLiteral("HenkoJohoBtn")), &QAction::triggered, this,
             [this] { guardedRun([&] { m_fetcher->fetchChanges(); }); });
     connect(main.command(QStringLiteral("KaisaiReadBtn")), &QAction::triggered, this,
@@ -114,6 +125,7 @@ FetchTimers::FetchTimers(TMainForm &main) : QObject(&main), m_main(main)
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("FetchTimer"));
+    m_timer->setTimerType(Qt::PreciseTimer);
     m_timer->setInterval(kTick);
     connect(m_timer, &QTimer::timeout, this, [this] { FetchTimerTimer(); });
     m_timer->start();
@@ -134,8 +146,9 @@ void FetchTimers::FetchTimerTimer()
 {
     if (!m_scheduler)
         return;
+    const Clock &clock = *m_main.environment().clock;
     try {
-        m_scheduler->tick(m_main.environment().clock->now());
+        m_scheduler->tick(clock.now());
     } catch (const std::exception &e) {
         const QString text = QString::fromUtf8(e.what());
         m_main.statusText()->setText(text);
@@ -144,6 +157,26 @@ void FetchTimers::FetchTimerTimer()
         } catch (const std::exception &) {
             m_main.statusText()->setText(text + QStringLiteral("（エラーログに書き込めません）"));
         }
+    }
+    planNextTick();
+}
+
+// The next tick comes at the next due moment, at the latest a second on: a
+// clock running faster than real time (the demo) would otherwise pass over
+// several fetch times within one second.
+void FetchTimers::planNextTick()
+{
+    const Clock &clock = *m_main.environment().clock;
+    if (m_timer && m_scheduler) {
+        const QDateTime now = clock.now();
+        const QDateTime next = m_scheduler->nextEvent(now);
+        qint64 wait = std::chrono::milliseconds(kTick).count();
+        if (next.isValid()) {
+            const double real = double(now.msecsTo(next)) / std::max(clock.speed(), 1e-3);
+            wait = std::clamp<qint64>(qint64(std::ceil(real)), kShortestTick.count(), wait);
+        }
+        if (wait != m_timer->interval())
+            m_timer->setInterval(int(wait));
     }
 }
 

@@ -52,6 +52,7 @@ private:
     class Sink;
     template <typename Handler>
     void guardedRun(Handler &&handler);
+    void planNextTick();
 
     TMainForm &m_main;
     CancelFlag m_cancel;

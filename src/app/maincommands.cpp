@@ -50,10 +50,20 @@ QAction *MainCommands::addToggle(QMenu *menu, const QString &text, const QString
     const QString section = QString::fromLatin1(key.section);
     const QString name = QString::fromLatin1(key.key);
     // Only a user's change writes the key: loadToggles() sets the check marks
-    // with the signal blocked.
+    // with the signal blocked. The options act as the file says, so a change
+    // that cannot be written is reported and its check mark put back.
     QObject::connect(action, &QAction::toggled, &m_window,
-                     [window = &m_window, prompter = &m_prompter, path = m_settingsPath, section, name](bool checked) {
-                         guarded(*prompter, window, [&] { TIniGT(path).WriteBool(section, name, checked); });
+                     [window = &m_window, prompter = &m_prompter, path = m_settingsPath, section, name,
+                      action](bool checked) {
+                         bool written = false;
+                         guarded(*prompter, window, [&] {
+                             TIniGT(path).WriteBool(section, name, checked);
+                             written = true;
+                         });
+                         if (!written) {
+                             const QSignalBlocker blocker(action);
+                             action->setChecked(!checked);
+                         }
                      });
     return action;
 }

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace quorvex::app {
 
@@ -63,18 +62,8 @@ QVariant RaceCardModel::data(const QModelIndex &index, int role) const
     if (!cell)
         return {};
     switch (role) {
-    case Qt::DisplayRole: {
-        // Texts line by line, those of one line joined by a blank.
-        std::map<int, QStringList> lines;
-        for (const CardText &t : cell->texts)
-            lines[t.line] << t.text;
-        QStringList out;
-        for (const auto &[line, texts] : lines)
-            out << texts.join(QLatin1Char(' '));
-        if (cell->corner)
-            out.prepend(cell->corner->letter);
-        return out.join(QLatin1Char('\n'));
-    }
+    case Qt::DisplayRole:
+        return cardCellText(*cell, QStringLiteral("\n"));
     case Qt::BackgroundRole:
         return cell->background ? QVariant(toQColor(*cell->background)) : QVariant();
     default:

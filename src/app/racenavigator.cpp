@@ -123,7 +123,10 @@ void RaceNavigator::chooseDay()
     {
         BusyLists busy({m_frame.dateCombo, m_frame.raceList, m_frame.snapshotPanel->list()}, true);
         try {
-            notice = m_view.LoadDay(day, [] { QCoreApplication::processEvents(); });
+            // Today's day opens at the race that starts next: the user comes
+            // to bet on it, not to look at the first race of the morning.
+            notice = m_view.LoadDay(day, [] { QCoreApplication::processEvents(); },
+                                    day == today ? RaceView::FirstRace::NextToStart : RaceView::FirstRace::First);
         } catch (const OddsLoadError &) {
             raceZeroFailure = std::current_exception();
         }
@@ -141,6 +144,26 @@ void RaceNavigator::chooseDay()
         std::rethrow_exception(raceZeroFailure);
     if (notice)
         inform(notice.text);
+}
+
+bool RaceNavigator::openToday()
+{
+    const QString today = m_env.clock->now().toString(QStringLiteral("yyyy年MM月dd日"));
+    if (m_view.isDayLoaded())
+        return m_view.dayName() == today;
+    const int index = m_frame.dateCombo->findText(today);
+    if (index < 0) {
+        m_frame.downloadStatus->setText(noTodayText());
+        return false;
+    }
+    m_frame.dateCombo->setCurrentIndex(index);
+    chooseDay();
+    return true;
+}
+
+QString RaceNavigator::noTodayText()
+{
+    return QStringLiteral("本日の開催データがありません。データ取得から取り込んでください。");
 }
 
 void RaceNavigator::chooseRace(int index)
@@ -295,7 +318,13 @@ void RaceNavigator::importData()
     // shown is loaded again (the import may have changed it) with the same
     // race and time; a day no longer listed leaves no race shown.
     makeDayList();
-    const int dayIndex = day.isEmpty() ? -1 : m_frame.dateCombo->findText(day);
+    if (day.isEmpty()) {
+        // Nothing was shown: today's race day, if the import brought it,
+        // is loaded and its fetching armed.
+        openToday();
+        return;
+    }
+    const int dayIndex = m_frame.dateCombo->findText(day);
     if (dayIndex < 0) {
         m_frame.raceList->clear();
         m_frame.tabs->hide();

@@ -31,6 +31,12 @@ public:
 
     void makeDayList();
     void chooseDay();
+    // With no day shown yet: loads today's race day when it is stored (the
+    // automatic fetching is then armed) and returns true; otherwise says in
+    // the status text that today's day is missing. With a day shown: whether
+    // it is today's.
+    bool openToday();
+    static QString noTodayText();
     void chooseRace(int index);
     void stepRace();
     void nextRace();

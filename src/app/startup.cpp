@@ -183,6 +183,7 @@ ProgramWindows::ProgramWindows(const AppEnvironment &env)
     if (env.autoImport && env.nvlink)
         m_autoImport = new AutoImport(*main, m_fetchTimers->cancelFlag());
     main->setSecondaryWindows({m_firstTime, m_jike, m_allPrint, m_getData, m_about});
+    main->OpenToday();
 }
 
 ProgramWindows::~ProgramWindows() = default;

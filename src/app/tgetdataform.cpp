@@ -132,6 +132,34 @@ void TGetDataForm::GetBtnClick()
         if (m_import->start(fromTime()) == SetupImport::State::Downloading)
             m_downloadTimer->start();
     });
+    closeIfAsked();
+}
+
+// The main window rebuilds its day list once this window is closed, so the
+// window never closes under a running import: closing it asks to cancel the
+// import, and closes once the import has stopped.
+void TGetDataForm::reject()
+{
+    if (m_import && m_import->state() != SetupImport::State::Idle) {
+        if (!m_env.prompter->confirm(this, QStringLiteral("データ取込を中止します。実行しますか？")))
+            return;
+        m_downloadTimer->stop();
+        guardedRun([this] { m_import->cancel(); });
+        if (m_import->state() != SetupImport::State::Idle) {
+            // A read loop is still on its way out: it closes the window.
+            m_closeWhenStopped = true;
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
+void TGetDataForm::closeIfAsked()
+{
+    if (m_closeWhenStopped && (!m_import || m_import->state() == SetupImport::State::Idle)) {
+        m_closeWhenStopped = false;
+        QDialog::reject();
+    }
 }
 
 void TGetDataForm::DownloadTimerTimer()
@@ -141,6 +169,7 @@ void TGetDataForm::DownloadTimerTimer()
     guardedRun([this] { m_import->pollDownload(); });
     if (m_import->state() != SetupImport::State::Downloading)
         m_downloadTimer->stop();
+    closeIfAsked();
 }
 
 void TGetDataForm::CancelBtnClick()

@@ -45,7 +45,12 @@ public:
     void setFromTime(const QDateTime &at);
     bool downloading() const;
 
+    // Closing (Esc, the window's close button) while an import runs asks to
+    // cancel it; the window closes once it has stopped.
+    void reject() override;
+
 private:
+    void closeIfAsked();
     // ImportObserver
     void progressText(const QString &text) override;
     void downloadBar(int value, int maximum) override;
@@ -78,6 +83,7 @@ private:
     QLabel *m_recordLabel = nullptr;
     QTimer *m_downloadTimer = nullptr;
     bool m_busyCursor = false;
+    bool m_closeWhenStopped = false;
 };
 
 } // namespace quorvex::app

@@ -168,6 +168,7 @@ void TMainForm::OzReadBtnClick() { m_navigator->reloadLatest(); }
 void TMainForm::POzBtnClick() { m_navigator->reapplyTime(); }
 void TMainForm::DataGetBtnClick() { m_navigator->importData(); }
 void TMainForm::CountdownTimerTimer() { m_navigator->tick(); }
+void TMainForm::OpenToday() { runGuarded([this] { m_navigator->openToday(); }); }
 void TMainForm::HelpManualClick() { openManual(m_env, this); }
 void TMainForm::PrinterSetupClick() { m_printing->setupPrinter(); }
 

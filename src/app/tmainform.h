@@ -85,6 +85,9 @@ public:
     void PrinterSetupClick();
     void DataGetBtnClick();
     void CountdownTimerTimer();
+    // At start-up, once the automatic fetching listens: today's race day is
+    // loaded when it is stored, or the status text says it is missing.
+    void OpenToday();
 
 Q_SIGNALS:
     // A race day is about to be loaded (the automatic fetching is disarmed)

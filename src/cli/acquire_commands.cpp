@@ -288,6 +288,7 @@ struct Session
 
     void load(const QString &dayArgument)
     {
+        requireStoredDay(view.baseFolder(), dayArgument);
         view.BuildDayList();
         const Notice notice = view.LoadDay(dayNameArgument(dayArgument));
         if (!view.isDayLoaded() || view.racesLoaded() < 1)
@@ -340,6 +341,8 @@ int runFetch(Context &context, const QStringList &arguments, FetchEvent::Kind ki
         throw UsageError(QStringLiteral("DAY を指定してください"));
     if (kind != FetchEvent::Kind::Odds)
         noExtraArguments(args, 1);
+    dayNameArgument(args.first());
+    requireBaseFolder(context.home);
 
     Session session(context, folder, context.clock);
     session.load(args.first());
@@ -392,8 +395,22 @@ int runCollect(Context &context, const QStringList &arguments)
     AcceleratedClock runningClock(start, factor);
     const Clock &clock = stepping ? static_cast<const Clock &>(steppedClock) : runningClock;
 
+    // The collector follows the clock through one day: DAY must be the
+    // clock's date; a past day is collected with the clock set to it.
+    const QString today = start.date().toString(QStringLiteral("yyyyMMdd"));
+    const QString day = args.isEmpty() ? today : args.first();
+    dayNameArgument(day);
+    if (day != today) {
+        const QDate date = QDate::fromString(day, QStringLiteral("yyyyMMdd"));
+        throw CliError(QStringLiteral("collect は時計の日付（%1）の開催日だけを集めます: %2。"
+                                      "過去の開催日は時計をその日に合わせて集めてください"
+                                      "（例: --now %3T09:00:00 --speed max collect %2）")
+                           .arg(today, day, date.toString(Qt::ISODate)));
+    }
+    requireBaseFolder(context.home);
+
     Session session(context, folder, clock);
-    session.load(args.isEmpty() ? start.date().toString(QStringLiteral("yyyyMMdd")) : args.first());
+    session.load(day);
     if (!isRaceDayToday(session.day.raceDay(), clock.now()))
         throw CliError(oddsCheckMessage(OddsCheck::NotToday));
 

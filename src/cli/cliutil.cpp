@@ -2,6 +2,7 @@
 
 #include "store/datafolder.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace quorvex::cli {
@@ -14,9 +15,33 @@ QString dayNameArgument(const QString &day)
     return DataFolder::dayName(bytes);
 }
 
+void requireBaseFolder(const QString &home)
+{
+    if (!QFileInfo(home).isDir())
+        throw CliError(QStringLiteral("データフォルダがありません: %1").arg(home));
+}
+
+void requireStoredDay(const QString &home, const QString &day)
+{
+    const QString name = dayNameArgument(day);
+    const QStringList stored = DataFolder(home).storedDayNames();
+    if (stored.contains(name))
+        return;
+    QStringList days;
+    for (const QString &n : stored)
+        days << QString::fromLatin1(DataFolder::dayKey(n));
+    throw CliError(days.isEmpty()
+                       ? QStringLiteral("%1 の開催データがありません（保存されている開催日はありません。import で取り込んでください）")
+                             .arg(day)
+                       : QStringLiteral("%1 の開催データがありません（保存されている開催日: %2）")
+                             .arg(day, days.join(QLatin1Char(' '))));
+}
+
 Notice loadDay(RaceView &view, const QString &day, QString *warning)
 {
     const QString name = dayNameArgument(day);
+    requireBaseFolder(view.baseFolder());
+    requireStoredDay(view.baseFolder(), day);
     try {
         return view.LoadDay(name);
     } catch (const OddsLoadError &e) {

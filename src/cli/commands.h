@@ -82,9 +82,16 @@ QList<Command> analysisCommands();
 // "20150605" -> its day name; UsageError unless 8 digits.
 QString dayNameArgument(const QString &day);
 
-// Loads day DAY (yyyymmdd) into a race view. An unreadable odds record of the
-// race the day load selects first does not end the command: the day stays
-// loaded and the error text is put in `warning`.
+// The base folder of a command that reads stored data must exist: a mistyped
+// --home is not an empty data folder. CliError naming the folder otherwise.
+void requireBaseFolder(const QString &home);
+// CliError naming the stored days when day DAY (yyyymmdd) has no race-day
+// file in the base folder.
+void requireStoredDay(const QString &home, const QString &day);
+
+// Loads day DAY (yyyymmdd) into a race view, after the two checks above. An
+// unreadable odds record of the race the day load selects first does not end
+// the command: the day stays loaded and the error text is put in `warning`.
 Notice loadDay(RaceView &view, const QString &day, QString *warning);
 
 // A race view with a day loaded and a race shown, as the desktop shows it.

@@ -22,9 +22,14 @@ int runLog(Context &context, const QStringList &arguments)
         if (!ok || count < 0)
             throw UsageError(QStringLiteral("--lines には 0 以上の行数を指定してください"));
     }
+    requireBaseFolder(context.home);
     const ErrorLog log(context.home, context.clock);
-    if (!QFileInfo::exists(log.path()))
-        throw CliError(QStringLiteral("エラーログがありません: %1").arg(log.path()));
+    if (!QFileInfo::exists(log.path())) {
+        // Nothing has written the log yet: no error was logged.
+        context.out << QStringLiteral("エラーは記録されていません（%1 はまだありません）").arg(log.path()) << '\n';
+        context.out.flush();
+        return 0;
+    }
     if (!QFileInfo(log.path()).isReadable())
         throw CliError(QStringLiteral("エラーログを読めません: %1").arg(log.path()));
     const QStringList lines = log.lines();

@@ -13,6 +13,8 @@
 #include "shell/settingskeys.h"
 #include "shell/tinigt.h"
 
+#include <algorithm>
+
 namespace quorvex::cli {
 
 namespace {
@@ -24,14 +26,11 @@ QString colourText(BgrColor colour)
     return QStringLiteral("0x") + QString::number(colour, 16).toUpper().rightJustified(6, QLatin1Char('0'));
 }
 
-// The simulation as the desktop shows it after a race is shown: horse 1
-// (item 0, chosen at the end of loading), then a click on `horse`.
+// The simulation as the desktop shows it: horse 1 (item 0, chosen at the
+// end of loading) unless another horse is clicked.
 OddsSimulation simulation(const RaceSlot &slot, int horse)
 {
-    const OddsSimulation first = simulateHorse(slot, 1);
-    if (horse <= 1)
-        return first;
-    return simulateHorse(slot, horse, first.labels);
+    return simulateHorse(slot, std::max(horse, 1));
 }
 
 Table gap(const GridRequest &r, GapSide side, GapMoment moment)
@@ -44,10 +43,11 @@ Table change(const GridRequest &r)
     Table table = changeTable(r.slot());
     ChangeTableSort sort;
     for (int column : r.sortColumns()) {
+        // The window ignores a click on a header that does not sort.
         if (!sort.click(table, column))
-            throw CliError(QStringLiteral("StringGrid26 の列 %1 は並べ替えできません（並べ替えできる列: "
-                                          "1 4 6 8 10 12 14 16 18 20 22 24 26 27 28）")
-                               .arg(column));
+            r.note(QStringLiteral("StringGrid26 の列 %1 は並べ替えできないため無視しました（並べ替えできる列: "
+                                  "1 4 6 8 10 12 14 16 18 20 22 24 26 27 28）")
+                       .arg(column));
     }
     return withHeadingRow(table);
 }

@@ -4,6 +4,8 @@
 
 #include "analytics/timedifference.h"
 #include "analytics/winplacedivergence.h"
+#include "presentation/modelviews.h"
+#include "presentation/shownrace.h"
 #include "shell/tinigt.h"
 
 #include <algorithm>
@@ -44,6 +46,7 @@ QList<GridEntry> gridRegistry()
 {
     // To add a grid: one line here (or append a list built in another file).
     return QList<GridEntry>{
+        {QStringLiteral("StringGrid6"), [](const GridRequest &r) { return raceCardGridTable(shownRaceCard(r.view())); }},
         {QStringLiteral("StringGrid10"), [](const GridRequest &r) { return timeDifference(r).winRate; }},
         {QStringLiteral("StringGrid11"), [](const GridRequest &r) { return timeDifference(r).placeRate; }},
         {QStringLiteral("StringGrid12"), [](const GridRequest &r) { return timeDifference(r).winRank; }},
@@ -147,6 +150,8 @@ int runGrid(Context &context, const QStringList &args)
     context.out.flush();
     if (!shown.warning.isEmpty())
         context.err << shown.warning << Qt::endl;
+    for (const QString &note : request.notes())
+        context.err << note << Qt::endl;
     return 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -34,6 +35,11 @@ public:
     // The race's win/place snapshots, read on first use and then kept, so
     // every analysis of one command shares one reading of the file.
     const std::optional<WinPlaceSeries> &series() const;
+    // What the window would pass over without a word (a click on a header
+    // that does not sort): said on stderr after the grid; the exit status
+    // stays 0.
+    void note(const QString &text) const { m_notes << text; }
+    const QStringList &notes() const { return m_notes; }
 
 private:
     const RaceView &m_view;
@@ -42,6 +48,7 @@ private:
     QList<int> m_sortColumns;
     int m_horse;
     mutable std::optional<std::optional<WinPlaceSeries>> m_series;
+    mutable QStringList m_notes;
 };
 
 // A grid table: rows[0] is the grid's heading row, rows[r] grid row r.

@@ -12,6 +12,7 @@ int runDays(Context &context, const QStringList &args)
 {
     if (!args.isEmpty())
         throw CliError(QStringLiteral("days は引数をとりません"));
+    requireBaseFolder(context.home);
     RaceView view(context.home, context.clock);
     Table table{{QStringLiteral("day")}, {}};
     for (const QString &day : view.BuildDayList())

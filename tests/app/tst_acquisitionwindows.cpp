@@ -72,6 +72,7 @@ class TstAcquisitionWindows final : public QObject
 private Q_SLOTS:
     void importWindow();
     void cancelNeedsConfirmation();
+    void closingDuringTheDownloadCancelsFirst();
     void timersFetchTheDay();
     void oddsCheckRefusals_data();
     void oddsCheckRefusals();
@@ -111,6 +112,33 @@ void TstAcquisitionWindows::importWindow()
     QCOMPARE(f.prompter.take(), QStringList({QStringLiteral("beep"),
                                              QStringLiteral("info:NVSetUIPropertiesエラー：")
                                                  + nvResultMessage(QStringLiteral("NVSetUIProperties"), -100)}));
+}
+
+// The main window rebuilds its day list when the import window closes: the
+// window does not close under a running download unless it is cancelled.
+void TstAcquisitionWindows::closingDuringTheDownloadCancelsFirst()
+{
+    Fixture f;
+    f.link.readCount = 1;
+    f.link.downloadCount = 5;
+    f.link.statusAnswers = {0};
+    CancelFlag cancel;
+    TGetDataForm form(f.env(), cancel);
+    form.show();
+    form.GetBtnClick();
+    QVERIFY(form.downloading());
+    f.prompter.take();
+
+    f.prompter.confirmAnswer = false;
+    form.reject();
+    QVERIFY(form.isVisible());
+    QVERIFY(form.downloading());
+
+    f.prompter.confirmAnswer = true;
+    form.reject();
+    QVERIFY(!form.downloading());
+    QVERIFY(!form.isVisible());
+    QVERIFY(f.link.calls.contains(QStringLiteral("NVCancel")));
 }
 
 void TstAcquisitionWindows::cancelNeedsConfirmation()
@@ -232,6 +260,9 @@ void TstAcquisitionWindows::oddsCheckRefusals()
     }
     ProgramWindows windows(f.env());
     const QStringList said = {QStringLiteral("beep"), QStringLiteral("info:") + message};
+    // Today's day is loaded at start-up, and the check refuses it at once.
+    if (day == "20150605")
+        QCOMPARE(f.prompter.take(), said);
     if (!day.isEmpty()) {
         auto *combo = child<QComboBox>(windows.mainForm(), "DateCombo");
         combo->setCurrentIndex(0);

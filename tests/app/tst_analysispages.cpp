@@ -168,8 +168,12 @@ private Q_SLOTS:
         QCOMPARE(cursorOver(7), Qt::ArrowCursor);
         QCOMPARE(cursorOver(1), Qt::PointingHandCursor);
 
-        // The next time selection refills in horse order; the direction stays.
-        clickTime(1);
+        // The values of the same time read again (as a fetch does) keep the sort.
+        form()->command(QStringLiteral("POzBtn"))->trigger();
+        QCOMPARE(column("StringGrid26", 1), QStringLiteral("3 2 1 4"));
+
+        // Another time refills in horse order; the direction stays.
+        clickTime(0);
         QCOMPARE(column("StringGrid26", 1), QStringLiteral("1 2 3 4"));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 8)).center());
         QCOMPARE(column("StringGrid26", 1), QStringLiteral("4 1 2 3"));

@@ -122,6 +122,11 @@ private Q_SLOTS:
 
     void searchesFollowTheTimeSelection()
     {
+        // Started on a day of which nothing is stored: the grids are empty
+        // until the user chooses the day.
+        m_clock.set(m_clock.now().addDays(2));
+        makeWindows();
+        m_clock.set(m_clock.now().addDays(-2));
         QCOMPARE(rows("StringGrid10").size(), 2);
         QCOMPARE(rows("StringGrid10")[1], QStringLiteral("|||||||||"));
         chooseDay(0);

@@ -8,12 +8,15 @@
 #include "startup.h"
 #include "tmainform.h"
 
+#include "raceview/raceview.h"
 #include "shell/clock.h"
+#include "support/fixtureday.h"
 #include "shell/errorlog.h"
 #include "shell/tinigt.h"
 #include "vocabulary/resultmessages.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
@@ -142,6 +145,36 @@ private Q_SLOTS:
         QCOMPARE(form->command(QStringLiteral("sisushutubaBtn2"))->text(), QStringLiteral("出馬表作成2"));
     }
 
+    // Started on a race day, the program loads today's day by itself and
+    // shows the race that starts next; without today's day it says so.
+    void startsOnToday_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("shown"); // -1: no day loaded
+        QTest::newRow("today stored") << QByteArray("20150605") << 1;
+        QTest::newRow("only another day") << QByteArray("20150604") << -1;
+    }
+    void startsOnToday()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, shown);
+        Fixture f; // 09:59:03
+        const quorvex::testing::FixtureDay day(f.home.path(), stored);
+        QList<QByteArray> races, runners;
+        day.addRace(races, runners, "44", 1, "0950", 2);
+        day.addRace(races, runners, "44", 2, "1020", 2);
+        day.writeRaceDay(races);
+        day.writeRunners("44", runners);
+        ProgramWindows windows(f.env());
+        const RaceView &view = windows.mainForm()->raceView();
+        QCOMPARE(view.isDayLoaded(), shown >= 0);
+        QCOMPARE(view.currentRace(), shown);
+        if (shown < 0) {
+            QCOMPARE(windows.mainForm()->statusText()->text(),
+                     QStringLiteral("本日の開催データがありません。データ取得から取り込んでください。"));
+        }
+    }
+
     void togglesWriteTheirKeysAtOnce_data()
     {
         QTest::addColumn<QString>("item");
@@ -175,6 +208,24 @@ private Q_SLOTS:
         action->trigger();
         ProgramWindows again(f.env());
         QCOMPARE(again.mainForm()->command(item)->isChecked(), !initially);
+    }
+
+    // A change that cannot be written is reported, and the check mark stays
+    // as the options act: as the file says.
+    void toggleThatCannotBeWrittenKeepsItsMark_data() { togglesWriteTheirKeysAtOnce_data(); }
+    void toggleThatCannotBeWrittenKeepsItsMark()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, initially);
+        Fixture f;
+        ProgramWindows windows(f.env());
+        QAction *action = windows.mainForm()->command(item);
+        f.prompter.take();
+        QFile::remove(f.ini());
+        QVERIFY(QDir().mkdir(f.ini())); // the file cannot be replaced
+        action->trigger();
+        QCOMPARE(action->isChecked(), initially);
+        QVERIFY(!f.prompter.take().isEmpty());
     }
 
     void helpManual()

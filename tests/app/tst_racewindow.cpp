@@ -118,6 +118,16 @@ private:
         m_prompter.said.clear();
     }
 
+    // The program started on a day of which nothing is stored: no day is
+    // loaded until the user chooses one. The clock is back on the stored day.
+    void startOnAnotherDay()
+    {
+        const QDateTime now = m_clock.now();
+        m_clock.set(now.addDays(2));
+        makeWindows();
+        m_clock.set(now);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -158,8 +168,10 @@ private Q_SLOTS:
 
     void cleanup() { m_windows.reset(); }
 
+
     void dayListNewestFirstAndNothingLoaded()
     {
+        startOnAnotherDay();
         auto *combo = child<QComboBox>("DateCombo");
         QCOMPARE(combo->count(), 2);
         QCOMPARE(combo->itemText(0), QStringLiteral("2015年06月05日"));
@@ -411,6 +423,7 @@ private Q_SLOTS:
 
     void timeSeriesButtonNeedsADayAndARace()
     {
+        startOnAnotherDay();
         child<QPushButton>("ShowMainBtn")->click();
         QCOMPARE(m_prompter.take(),
                  QStringList({QStringLiteral("beep"), QStringLiteral("info:開催日を選択してください。")}));

@@ -46,9 +46,9 @@ private:
     // Place 1.2 1.5 2.0 3.0 (upper 4.0), popularity 1-4, throughout. Horse 4
     // won as 4th favourite at 1.5. Quinella 1-2 10.0 then 5.0; 1-4 only at
     // 15:10 (12.0).
-    void writeDay()
+    static void writeDay(const QString &home)
     {
-        const FixtureDay day(m_home.path(), "20150605");
+        const FixtureDay day(home, "20150605");
         QList<QByteArray> races, runners;
         day.addRace(races, runners, "44", 11, "1540", 4);
         races << day.race("44", 12, "1615", 4).build();
@@ -73,7 +73,34 @@ private:
         };
         day.writeOdds("44", 11, "O2", {o2("1500", "000100", "      "), o2("1510", "000050", "000120")});
 
-        const TIniGT ini(TIniGT::pathIn(m_home.path()));
+        const TIniGT ini(TIniGT::pathIn(home));
+        ini.write(kSelectTimeHour, 15);
+        ini.write(kSelectTimeMinute, 0);
+    }
+
+    // 大井 11R, 4 runners; horse 3 scratched (win and place "----") in both
+    // snapshots, 15:00 and 15:10, which are otherwise alike: win 2.0 3.2 -
+    // 9.8, place 1.2 1.5 - 3.0, popularity 1 2 - 3.
+    static void writeScratchedDay(const QString &home)
+    {
+        const FixtureDay day(home, "20150605");
+        QList<QByteArray> races, runners;
+        day.addRace(races, runners, "44", 11, "1540", 4);
+        day.writeRaceDay(races);
+        day.writeRunners("44", runners);
+        const auto o1 = [&](const char *t) {
+            RecordBuilder b = day.odds("O1", "44", 11, t);
+            const QList<const char *> win{"0020", "0032", "----", "0098"};
+            const QList<const char *> place{"0012", "0015", "----", "0030"};
+            const QList<const char *> pops{"01", "02", "  ", "03"};
+            for (int i = 0; i < 4; ++i) {
+                b.at(46 + 8 * i, win[i]).at(50 + 8 * i, pops[i]);
+                b.at(270 + 12 * i, place[i]).at(274 + 12 * i, i == 2 ? "----" : "0040").at(278 + 12 * i, pops[i]);
+            }
+            return b.build();
+        };
+        day.writeOdds("44", 11, "O1", {o1("1500"), o1("1510")});
+        const TIniGT ini(TIniGT::pathIn(home));
         ini.write(kSelectTimeHour, 15);
         ini.write(kSelectTimeMinute, 0);
     }
@@ -93,7 +120,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        writeDay();
+        writeDay(m_home.path());
     }
 
     void gapTables()
@@ -151,9 +178,102 @@ private Q_SLOTS:
         QCOMPARE(order({QStringLiteral("--sort"), QStringLiteral("27")}), QStringList({s("1"), s("2"), s("3"), s("4")}));
         QCOMPARE(order({QStringLiteral("--sort"), QStringLiteral("27,27")}), QStringList({s("4"), s("1"), s("2"), s("3")}));
 
-        const CliRun refused = grid("StringGrid26", {QStringLiteral("--sort"), QStringLiteral("3")});
-        QCOMPARE(refused.status, 1);
-        QVERIFY(refused.err.contains(QStringLiteral("並べ替えできません")));
+        // A column that does not sort is passed over, as the window passes
+        // over the click, and said on stderr; the later clicks still sort.
+        const CliRun ignored = grid("StringGrid26", {QStringLiteral("--sort"), QStringLiteral("3")});
+        QCOMPARE(ignored.status, 0);
+        QVERIFY2(ignored.err.contains(QStringLiteral("StringGrid26 の列 3 は並べ替えできないため無視しました")),
+                 qPrintable(ignored.err));
+        QCOMPARE(order({QStringLiteral("--sort"), QStringLiteral("3")}), QStringList({s("1"), s("2"), s("3"), s("4")}));
+        QCOMPARE(order({QStringLiteral("--sort"), QStringLiteral("3,8")}), QStringList({s("3"), s("2"), s("1"), s("4")}));
+    }
+
+    // The race card grid as the window shows it: the heading row, one row per
+    // runner; the trifecta column is hidden (ignored by default).
+    void raceCardGrid()
+    {
+        const CliRun r = grid("StringGrid6");
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        const QStringList rows = lines(r);
+        QCOMPARE(rows.size(), 5);
+        const QStringList heading = rows[0].split(u'\t');
+        QCOMPARE(heading.size(), 12);
+        QCOMPARE(heading.mid(0, 2), QStringList({s("枠"), s("馬")}));
+        QCOMPARE(heading[4], s("単勝 選択時刻 / 最新時刻 / 人気変動"));
+        QVERIFY(!rows[0].contains(s("3連単")));
+        QCOMPARE(heading[11], s("枠単 選択時刻 / 最新時刻 / 人気変動"));
+        const QStringList four = rows[4].split(u'\t');
+        QCOMPARE(four.size(), 12);
+        QCOMPARE(four[1], s(" 4"));
+        QVERIFY2(four[4].startsWith(s("A / ")) && four[4].contains(s("20.0")) && four[4].contains(s("1.5")),
+                 qPrintable(four[4]));
+        const QStringList styles = lines(grid("StringGrid6", {QStringLiteral("--styles")}));
+        QCOMPARE(styles[0].section(u'\t', 0, 0), QStringLiteral("0xC0C0C0/0x000000/0"));
+    }
+
+    // A refused default time (the latest time is one snapshot before the
+    // newest, 15:00; the default 15:10 is after it) leaves no selected
+    // side: the anomaly grids and the change table are empty, not a list
+    // of every horse at 0.0.
+    void noSelectedSide()
+    {
+        QTemporaryDir home;
+        writeDay(home.path());
+        const TIniGT ini(TIniGT::pathIn(home.path()));
+        ini.write(kSelectTimeHowB4newest, 1);
+        ini.write(kSelectTimeMinute, 10);
+        const auto at = [&](const char *name) {
+            return runCli(home.path(), {QStringLiteral("show"), QStringLiteral("grid"), QString::fromLatin1(name),
+                                        QStringLiteral("20150605"), QStringLiteral("4411")});
+        };
+        for (const char *name : {"StringGrid10", "StringGrid12", "StringGrid14", "StringGrid15", "StringGrid16",
+                                 "StringGrid17", "StringGrid18"}) {
+            const CliRun r = at(name);
+            QCOMPARE(r.status, 0);
+            QVERIFY2(r.err.contains(s("最新時刻より後の時刻を選択することはできません。")), qPrintable(r.err));
+            const QStringList rows = lines(r);
+            QVERIFY2(rows.size() == 2 && QString(rows[1]).remove(u'\t').isEmpty(), qPrintable(QString::fromLatin1(name) + r.out));
+        }
+        const QStringList summary = lines(at("StringGrid19"));
+        QCOMPARE(summary.size(), 10);
+        for (qsizetype i = 1; i < summary.size(); ++i)
+            QCOMPARE(summary[i].section(u'\t', 1).remove(u'\t'), QString());
+        QCOMPARE(lines(at("StringGrid26")), QStringList{lines(grid("StringGrid26")).first()});
+    }
+
+    // A scratched horse: its simulation labels are empty (not another
+    // horse's odds), and the anomaly searches list it nowhere.
+    void scratchedHorse()
+    {
+        QTemporaryDir home;
+        writeScratchedDay(home.path());
+        const auto run = [&](const QStringList &args) {
+            return runCli(home.path(), QStringList{QStringLiteral("show")} + args);
+        };
+        const CliRun labels = run({QStringLiteral("labels"), QStringLiteral("20150605"), QStringLiteral("4411"),
+                                   QStringLiteral("--horse"), QStringLiteral("3")});
+        QCOMPARE(labels.status, 0);
+        QCOMPARE(lines(labels), QStringList({s("name\ttext\tbg"), s("TanLabel\t 3\t0xFFFFFF"),
+                                             s("FukLabel\t 3\t0xFFFFFF"), s("TanOzPLabel\t\t0xFFFFFF"),
+                                             s("TanOzNLabel\t\t0xFFFFFF"), s("FukOzPLabel\t\t0xFFFFFF"),
+                                             s("FukOzNLabel\t\t0xFFFFFF")}));
+        const auto horses = [&](const char *name) {
+            QStringList out;
+            const QStringList rows = lines(run({QStringLiteral("grid"), QString::fromLatin1(name),
+                                                QStringLiteral("20150605"), QStringLiteral("4411")}));
+            for (qsizetype i = 1; i < rows.size(); ++i)
+                out << rows[i].section(u'\t', 0, 0);
+            return out;
+        };
+        const QStringList others{s(" 1"), s(" 2"), s(" 4")};
+        QCOMPARE(horses("StringGrid14"), others);
+        QCOMPARE(horses("StringGrid15"), others);
+        QCOMPARE(horses("StringGrid18"), others);
+        const QStringList summary = lines(run({QStringLiteral("grid"), QStringLiteral("StringGrid19"),
+                                               QStringLiteral("20150605"), QStringLiteral("4411")}));
+        for (int line : {5, 6, 9})
+            QCOMPARE(summary[line].split(u'\t').mid(1), QStringList({s("●"), s("●"), QString(), s("●")}));
     }
 
     void simulation()

@@ -38,7 +38,7 @@ private Q_SLOTS:
         const QString pdf = QStringLiteral("card.pdf");
         QTest::newRow("no race day") << QStringList{QStringLiteral("20150606"), QStringLiteral("4407"),
                                                     QStringLiteral("--pdf"), pdf}
-                                     << QStringLiteral("データ作成が未完了のようです。");
+                                     << QStringLiteral("20150606 の開催データがありません（保存されている開催日: 20150605）");
         QTest::newRow("no such race") << QStringList{QStringLiteral("20150605"), QStringLiteral("4408"),
                                                      QStringLiteral("--pdf"), pdf}
                                       << QStringLiteral("レースが見つかりません: 4408");

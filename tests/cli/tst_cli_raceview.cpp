@@ -86,7 +86,7 @@ private Q_SLOTS:
             << QString() << 0;
         QTest::newRow("races of a day without files")
             << Settings{} << QStringList{QStringLiteral("races"), QStringLiteral("20150607")} << QString()
-            << QStringLiteral("データ作成が未完了のようです。\n") << 1;
+            << QStringLiteral("20150607 の開催データがありません（保存されている開催日: 20150606 20150605）\n") << 1;
         QTest::newRow("header")
             << Settings{}
             << QStringList{QStringLiteral("show"), QStringLiteral("header"), QStringLiteral("20150605"),

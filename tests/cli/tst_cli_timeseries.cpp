@@ -163,7 +163,7 @@ private Q_SLOTS:
             << args({"show", "tschart", "20150605", "4411", "--bet", "単勝", "--chart", "odds"})
             << QStringLiteral("--chart");
         QTest::newRow("missing day") << args({"show", "tschart", "20150606", "4411", "--bet", "単勝", "--chart", "rank"})
-                                     << QStringLiteral("データ作成が未完了のようです。");
+                                     << QStringLiteral("20150606 の開催データがありません（保存されている開催日: 20150605）");
     }
 
     void refusals()

@@ -69,6 +69,23 @@ private Q_SLOTS:
         QTest::newRow("no feed: a failed operation")
             << L({"import", "--feed", "/nonexistent/feed"}) << 1 << false
             << QStringLiteral("/nonexistent/feed");
+        // A base folder that does not exist is no empty data folder
+        // (MISSING: a folder inside the test's base folder that is not there).
+        const QString noFolder = QStringLiteral("データフォルダがありません: MISSING");
+        QTest::newRow("days in no folder") << L({"--home", "MISSING", "days"}) << 1 << false << noFolder;
+        QTest::newRow("a race in no folder") << L({"--home", "MISSING", "show", "header", "20150605", "4411"})
+                                             << 1 << false << noFolder;
+        QTest::newRow("the log of no folder") << L({"--home", "MISSING", "log"}) << 1 << false << noFolder;
+        QTest::newRow("fetch in no folder") << L({"--home", "MISSING", "fetch", "changes", "20150605"})
+                                            << 1 << false << noFolder;
+        // A day not stored in an empty folder.
+        QTest::newRow("no day stored") << L({"races", "20150605"}) << 1 << false
+                                       << QStringLiteral("20150605 の開催データがありません（保存されている開催日はありません");
+        // No error log yet: nothing was logged, which is no failure.
+        QTest::newRow("no error log") << L({"log"}) << 0 << true << QStringLiteral("エラーは記録されていません");
+        // The collector follows the clock's date (2015-06-05 here).
+        QTest::newRow("collect another day") << L({"collect", "20150604"}) << 1 << false
+                                             << QStringLiteral("--now 2015-06-04T09:00:00 --speed max collect 20150604");
     }
 
     void usage()
@@ -78,12 +95,16 @@ private Q_SLOTS:
         QFETCH(bool, onStdout);
         QFETCH(QString, says);
         QTemporaryDir home;
+        const QString missing = home.filePath(QStringLiteral("missing"));
+        args.replaceInStrings(QStringLiteral("MISSING"), missing);
+        says.replace(QStringLiteral("MISSING"), missing);
         const CliRun run = runCli(home.path(), args);
         QCOMPARE(run.status, status);
         const QString &stream = onStdout ? run.out : run.err;
         QVERIFY2(stream.contains(says), qPrintable(run.out + run.err));
         if (status == 0)
             QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        QVERIFY2(!QFileInfo::exists(missing), "a missing base folder was created");
     }
 
     // A race delivered as entries and again as its final card counts once;
@@ -137,11 +158,39 @@ private Q_SLOTS:
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, lines[2] + QLatin1Char('\n'));
         QCOMPARE(runCli(home.path(), L({"log", "--lines", "x"})).status, 2);
+    }
 
-        QTemporaryDir empty;
-        run = runCli(empty.path(), L({"log"}));
+    // A day that is not stored is named with the days that are, wherever a
+    // command takes DAY.
+    void dayNotStored_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("races") << L({"races", "20150606"});
+        QTest::newRow("show header") << L({"show", "header", "20150606", "4411"});
+        QTest::newRow("show grid") << L({"show", "grid", "StringGrid6", "20150606", "4411"});
+        QTest::newRow("fetch results") << L({"fetch", "results", "20150606"});
+        QTest::newRow("collect") << L({"collect", "20150606"});
+    }
+    void dayNotStored()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir home;
+        for (const char *d : {"20150605", "20150604"}) {
+            const FixtureDay day(home.path(), d);
+            QList<QByteArray> races, runners;
+            day.addRace(races, runners, "44", 11, "1540", 4);
+            day.writeRaceDay(races);
+            day.writeRunners("44", runners);
+        }
+        if (args.first() == QLatin1String("fetch") || args.first() == QLatin1String("collect")) {
+            QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("feed/setup"))));
+            args << QStringLiteral("--feed") << home.filePath(QStringLiteral("feed"));
+        }
+        const CliRun run = runCli(home.path(), args, QStringLiteral("2015-06-06T10:00:00"));
         QCOMPARE(run.status, 1);
-        QVERIFY(run.err.contains(QStringLiteral("ErrorLog.txt")));
+        QVERIFY2(run.err.contains(QStringLiteral("20150606 の開催データがありません（保存されている開催日: 20150605 20150604）")),
+                 qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("データ作成が未完了のようです。")), qPrintable(run.err));
     }
 };
 

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void readersNeedNoLock();
     void deadHoldersLockIsTakenOver();
     void resultsFetchWithoutAShownRaceFails();
+    void repeatedFetchSaysNothingNew_data();
+    void repeatedFetchSaysNothingNew();
 };
 
 void TestCliWriters::secondWriterIsRefused_data()
@@ -133,6 +135,50 @@ void TestCliWriters::resultsFetchWithoutAShownRaceFails()
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(QStringLiteral("1レースはデータが不十分です。")), qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("レース情報を取得できません")), qPrintable(run.err));
+}
+
+// The service sends the day's results and changes again at every fetch: a
+// fetch that finds only what is stored says "nothing new", as the odds
+// fetch does, and stores nothing.
+void TestCliWriters::repeatedFetchSaysNothingNew_data()
+{
+    QTest::addColumn<QString>("fetch");
+    QTest::addColumn<QString>("firstStored");
+    QTest::newRow("results") << QStringLiteral("results") << QStringLiteral("stored 4 RA,SE,HR");
+    QTest::newRow("changes") << QStringLiteral("changes") << QStringLiteral("stored 1 TC");
+}
+
+void TestCliWriters::repeatedFetchSaysNothingNew()
+{
+    QFETCH(QString, fetch);
+    QFETCH(QString, firstStored);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const FixtureDay day(home.path(), "20150605");
+    QList<QByteArray> races, runners;
+    day.addRace(races, runners, "44", 1, "1500", 2);
+    day.writeRaceDay(races);
+    day.writeRunners("44", runners);
+    const QString feed = home.filePath(QStringLiteral("feed"));
+    QVERIFY(QDir().mkpath(feed + QStringLiteral("/setup")));
+    // The results: the card with its finishing order, and the payouts.
+    const QByteArray results = day.race("44", 1, "1500", 2).text(33, QStringLiteral("結果特別")).build()
+                               + day.runner("44", 1, 1, 2).number(335, 2, 1).build()
+                               + day.runner("44", 1, 2, 2).number(335, 2, 2).build()
+                               + day.payout("44", 1).build();
+    RecordBuilder change = RecordBuilder::change();
+    change.raceKey(day.raceKey("44", 1).constData()).announced("06051400").at(36, "1510").at(40, "1500");
+    FixtureDay::write(feed + QStringLiteral("/realtime/20150605/150000-results.txt"), {results});
+    FixtureDay::write(feed + QStringLiteral("/realtime/20150605/140000-change.txt"), {change.build()});
+
+    const QStringList args{QStringLiteral("fetch"), fetch, QStringLiteral("20150605"), QStringLiteral("--feed"), feed};
+    const CliRun first = runCli(home.path(), args, QStringLiteral("2015-06-05T16:00:00"));
+    QCOMPARE(first.status, 0);
+    QVERIFY2(first.out.contains(firstStored), qPrintable(first.out + first.err));
+    const CliRun again = runCli(home.path(), args, QStringLiteral("2015-06-05T16:05:00"));
+    QCOMPARE(again.status, 0);
+    QVERIFY2(again.out.contains(QStringLiteral("\tnothing new (read ")), qPrintable(again.out + again.err));
+    QVERIFY2(!again.out.contains(QStringLiteral("stored")), qPrintable(again.out));
 }
 
 QTEST_GUILESS_MAIN(TestCliWriters)

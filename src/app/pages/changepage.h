@@ -46,6 +46,7 @@ private:
         QString day;
         int race = -1;
         quint64 timeSelections = 0;
+        QByteArray time; // hhmm of the selected values
         bool operator==(const Shown &) const = default;
     };
 

@@ -175,10 +175,7 @@ void SimulationPage::simulate()
     const int item = chosenItem();
     if (!m_view || !m_shown || item < 0)
         return;
-    SimulationLabels previous;
-    for (size_t i = 0; i < m_labels.size(); ++i)
-        previous[i].text = m_labels[i]->text();
-    const OddsSimulation sim = simulateHorse(m_view->slot(m_shown->race), item + 1, previous);
+    const OddsSimulation sim = simulateHorse(m_view->slot(m_shown->race), item + 1);
     // As the race card's 3連単 column, the 3連単 grid shows only while the
     // trifecta is neither ignored nor missing.
     m_boxes[kTrifectaGrid]->setVisible(m_view->trifectaColumnVisible());

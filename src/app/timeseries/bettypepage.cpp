@@ -106,7 +106,7 @@ QWidget *BetTypePage::buildChartTab(int shareMaximum)
                                        shareMaximum);
     m_rankChart = new TimeSeriesChart(lines, brackets ? QStringLiteral("枠数－人気順位")
                                                       : QStringLiteral("頭数－人気順位"),
-                                      QStringLiteral("%d"), brackets ? kMaxBrackets : 16);
+                                      QStringLiteral("%d"), rankAxisMaximum(m_type));
     m_shareChart->setObjectName(QStringLiteral("ShareChart"));
     m_rankChart->setObjectName(QStringLiteral("RankChart"));
     charts->addTab(m_shareChart, QStringLiteral("得票率"));

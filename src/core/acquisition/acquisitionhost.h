@@ -33,6 +33,8 @@ public:
     // True while the time-series view computes; the odds fetch then reads
     // nothing.
     virtual bool busy() const = 0;
+    // True when every listed race has its payouts (the results are in).
+    virtual bool resultsComplete() const = 0;
 
     virtual void reloadLatest(int raceIndex) = 0;
     // Selects the race shown again; returns the refusal of its default

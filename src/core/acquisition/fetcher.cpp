@@ -14,6 +14,8 @@
 #include "vocabulary/recordlayout.h"
 #include "vocabulary/resultmessages.h"
 
+#include <QScopeGuard>
+
 namespace quorvex {
 
 namespace {
@@ -70,6 +72,19 @@ int Fetcher::readCycle(const QString &dataSpec, const QByteArray &key, Body &&bo
 
 bool Fetcher::fetchOdds(const QByteArrayList &entries)
 {
+    // A fetch started from inside this one (a timer firing while a read loop
+    // yields) reads its own inputs; this fetch's are back when it returns.
+    const auto outer = qScopeGuard([this, nested = m_oddsDepth++ > 0, raceDay = m_raceDay, races = m_races,
+                                    spacing = m_spacing, prePost = m_prePost, skipTrifecta = m_skipTrifecta] {
+        --m_oddsDepth;
+        if (!nested)
+            return;
+        m_raceDay = raceDay;
+        m_races = races;
+        m_spacing = spacing;
+        m_prePost = prePost;
+        m_skipTrifecta = skipTrifecta;
+    });
     if (m_day.raceDay() != m_raceDay)
         m_readableOdds.clear();
     m_raceDay = m_day.raceDay();
@@ -382,7 +397,9 @@ void Fetcher::handleResult(const QByteArray &record, FetchEvent &event)
     } else if (kind == "HR" && race >= 1) {
         written = m_store.storePayout(record);
     }
-    if (written) {
+    // A record the file already holds is no news: the service sends the
+    // day's results again at every fetch.
+    if (written && m_store.lastStoreChanged()) {
         ++event.stored;
         const QString name = QString::fromLatin1(kind);
         if (!event.storedKinds.contains(name))
@@ -395,6 +412,8 @@ void Fetcher::handleChange(const QByteArray &record, FetchEvent &event)
     if (field(record, rec::kKind) != "TC")
         return;
     m_store.storeChange(record);
+    if (!m_store.lastStoreChanged())
+        return;
     ++event.stored;
     if (event.storedKinds.isEmpty())
         event.storedKinds.append(QStringLiteral("TC"));

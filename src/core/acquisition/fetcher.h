@@ -130,6 +130,7 @@ private:
     int m_spacing = 10;
     int m_prePost = 15;
     bool m_skipTrifecta = false;
+    int m_oddsDepth = 0; // odds fetches running, the outer one included
     // By race key and odds kind: the last record of the race day that passed
     // the field check.
     QHash<QByteArray, QByteArray> m_readableOdds;

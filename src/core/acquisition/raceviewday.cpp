@@ -41,6 +41,17 @@ bool RaceViewDay::busy() const
     return m_busy && m_busy();
 }
 
+bool RaceViewDay::resultsComplete() const
+{
+    if (!m_view.isDayLoaded())
+        return true;
+    for (int i = 0; i < m_view.racesLoaded(); ++i) {
+        if (!m_view.slot(i).payoutPresent)
+            return false;
+    }
+    return true;
+}
+
 void RaceViewDay::reloadLatest(int raceIndex)
 {
     m_view.reloadLatest(raceIndex);

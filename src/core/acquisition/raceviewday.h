@@ -20,6 +20,7 @@ public:
     int shownRace() const override;
     bool hasProvisionalCard() const override;
     bool busy() const override;
+    bool resultsComplete() const override;
 
     void reloadLatest(int raceIndex) override;
     QString refreshShownRace() override;

@@ -78,9 +78,9 @@ QByteArray resultsWindowEnd(QByteArrayView lastPostTime)
 }
 
 bool resultsFetchDue(QByteArrayView nowHhmm, QByteArrayView firstPostTime, QByteArrayView lastPostTime,
-                     int autoRdataGet)
+                     int autoRdataGet, bool resultsOutstanding)
 {
-    return nowHhmm <= QByteArrayView(resultsWindowEnd(lastPostTime))
+    return (resultsOutstanding || nowHhmm <= QByteArrayView(resultsWindowEnd(lastPostTime)))
            && nowHhmm > AddMinutes(firstPostTime, -(autoRdataGet + kResultsLeadMinutes));
 }
 

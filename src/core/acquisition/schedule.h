@@ -56,12 +56,14 @@ int entryRaceIndex(QByteArrayView entry);
 // The end of the day's results window: the later of 18:00 and the last post
 // time (blank: none) plus 60 minutes.
 QByteArray resultsWindowEnd(QByteArrayView lastPostTime);
-// Whether a results-timer tick at `nowHhmm` fetches: not later than the
-// results window's end and later than the first post time less
-// (autoRdataGet + 30) minutes.
+// Whether a results-timer tick at `nowHhmm` fetches: later than the first
+// post time less (autoRdataGet + 30) minutes, and not later than the results
+// window's end or, while some race of the day still lacks its results
+// (`resultsOutstanding`), at any later time of the day. `firstPostTime` is
+// the earliest post of the day, whatever the order of its venues.
 bool resultsFetchDue(QByteArrayView nowHhmm, QByteArrayView firstPostTime, QByteArrayView lastPostTime,
-                     int autoRdataGet);
-// Whether a change-timer tick fetches: later than the first post time less
+                     int autoRdataGet, bool resultsOutstanding);
+// Whether a change-timer tick fetches: later than the earliest post time less
 // (autoRdataGet + 60) minutes; no upper bound in the day.
 bool changeFetchDue(QByteArrayView nowHhmm, QByteArrayView firstPostTime, int autoRdataGet);
 // Whether an hourly tick may switch the automatic odds check on: from 08:00

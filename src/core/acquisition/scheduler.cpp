@@ -190,7 +190,8 @@ void FetchScheduler::oddsTick(const QDateTime &at)
 
 void FetchScheduler::resultsTick(const QDateTime &at)
 {
-    if (resultsFetchDue(hhmm(at), firstPostTime(), lastPostTime(), m_settings.readInRange(kAutoRdataGet)))
+    if (resultsFetchDue(hhmm(at), firstPostTime(), lastPostTime(), m_settings.readInRange(kAutoRdataGet),
+                        !m_day.resultsComplete()))
         m_fetcher.fetchResults(true);
 }
 
@@ -216,15 +217,18 @@ bool FetchScheduler::today(const QDateTime &at) const
     return !raceDay.isEmpty() && isRaceDayToday(raceDay, at);
 }
 
-// The post time of the first race that has a valid one.
+// The earliest valid post time of the loaded races, changes applied: the
+// venues of a day run at different hours, and the file's first race may be a
+// night venue's.
 QByteArray FetchScheduler::firstPostTime() const
 {
+    QByteArray first;
     for (const QByteArray &race : m_day.races()) {
         const QByteArrayView post = field(race, ra::kPostTime);
-        if (isClockTime(post))
-            return post.toByteArray();
+        if (isClockTime(post) && post != "0000" && (first.isEmpty() || post < first))
+            first = post.toByteArray();
     }
-    return {};
+    return first;
 }
 
 // The latest valid post time of the loaded races, changes applied.

@@ -26,12 +26,13 @@ AnomalyRace anomalyRace(const RaceSlot &slot)
     AnomalyRace r;
     r.runners = std::clamp(fieldInt(slot.race, ra::kRegistered), 0, kRunnerSlots);
     r.selectedTime = slot.selected.selectedTime;
+    const WinPlaceSnapshot selected = parseWinPlaceSnapshot(slot.selectedOdds[0]);
     for (int i = 0; i < kRunnerSlots; ++i) {
         const size_t h = size_t(i);
         r.winOdds[h] = slot.selected.winOdds[h];
         r.placeOdds[h] = slot.selected.placeLow[h];
-        r.winRank[h] = slot.selected.HorseRank[int(BetType::Win)][h];
-        r.placeRank[h] = slot.selected.HorseRank[int(BetType::Place)][h];
+        r.winRank[h] = selected.horses[h].winPopularity;
+        r.placeRank[h] = selected.horses[h].placePopularity;
         r.results[h] = slot.results[h];
     }
     return r;

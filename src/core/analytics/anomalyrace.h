@@ -40,16 +40,24 @@ struct AnomalyThresholds {
 AnomalyThresholds readAnomalyThresholds(const TIniGT &settings);
 
 // The race shown at the selected time: field size, selected time and, per
-// horse, the selected side's odds and ranks and the runner's results.
+// horse, the selected side's odds and popularity and the runner's results.
+//
+// The popularity is the data service's own, read from the selected
+// snapshot as every other snapshot of the series is read: the searches
+// compare it with the snapshots' popularity, and ranks of one kind on both
+// sides keep tied horses tied (the model's ranks split ties, the service's
+// share them).
 struct AnomalyRace {
     int runners = 0;            // N, 0..18
-    QByteArray selectedTime;    // hhmm
+    QByteArray selectedTime;    // hhmm; empty when no time is selected
     std::array<double, kRunnerSlots> winOdds{};     // W_sel
     std::array<double, kRunnerSlots> placeOdds{};   // P_sel, the lower bound
     std::array<int, kRunnerSlots> winRank{};        // w_sel
     std::array<int, kRunnerSlots> placeRank{};      // p_sel
     std::array<RunnerResult, kRunnerSlots> results{};
 
+    // Whether a snapshot is selected (a refused default time leaves none).
+    bool hasSelectedSide() const { return !selectedTime.isEmpty(); }
     // The selected time as shown, "hh:mm".
     QString selectedTimeText() const { return hhmmText(selectedTime); }
 };

@@ -95,6 +95,10 @@ Table changeTable(const RaceSlot &slot)
 
     Table table;
     table.headers = changeHeaders();
+    // Without a selected time (a refused default time) there is nothing to
+    // compare: the grid stays empty rather than showing a day of zeros.
+    if (s.selectedTime.isEmpty())
+        return table;
     for (int h = 1; h <= n; ++h) {
         const size_t i = size_t(h - 1);
         const RunnerFields r = runnerFields(slot.runners[i]);
@@ -137,8 +141,16 @@ bool ChangeTableSort::click(Table &table, int column)
     const size_t c = size_t(column);
     m_descending[c] = !m_descending[c];
     m_last = column;
+    apply(table);
+    return true;
+}
 
-    const bool down = m_descending[c];
+void ChangeTableSort::apply(Table &table) const
+{
+    if (m_last < 0)
+        return;
+    const int column = m_last;
+    const bool down = m_descending[size_t(column)];
     const int tie = column == 1 ? 2 : 1;
     const auto bytes = [](const QList<Cell> &row, int col) {
         return col < row.size() ? toCp932(row[col].text) : QByteArray();
@@ -152,7 +164,6 @@ bool ChangeTableSort::click(Table &table, int column)
                              return down ? kb < ka : ka < kb;
                          return bytes(a, tie) < bytes(b, tie);
                      });
-    return true;
 }
 
 } // namespace quorvex::analytics

@@ -19,7 +19,8 @@ QStringList changeHeaders();
 const std::array<int, kChangeColumns> &changeColumnWidths();
 
 // Row h - 1 is horse h, for h = 1..N, from the two sides of the model, the
-// series extremes of the selected side and the runner records.
+// series extremes of the selected side and the runner records; no rows when
+// no time is selected.
 Table changeTable(const RaceSlot &slot);
 
 // The cells of one row as painted, from its texts.
@@ -40,6 +41,9 @@ public:
     // ordered by horse number (by horse name when sorting the horse column).
     // Returns false, changing nothing, for a column that does not sort.
     bool click(Table &table, int column);
+    // Sorts a refilled table as the last click left it (nothing before the
+    // first click).
+    void apply(Table &table) const;
 
     bool descending(int column) const { return m_descending[size_t(column)]; }
     int lastColumn() const { return m_last; }

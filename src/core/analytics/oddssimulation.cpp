@@ -118,10 +118,9 @@ BgrColor oddsLadder(double value, double other)
     return bgr::White;
 }
 
-OddsSimulation simulateHorse(const RaceSlot &slot, int horse, const SimulationLabels &previous)
+OddsSimulation simulateHorse(const RaceSlot &slot, int horse)
 {
     OddsSimulation out;
-    out.labels = previous;
     const size_t i = size_t(std::clamp(horse, 1, kMaxHorses) - 1);
     const int n = runnersOf(slot);
 

@@ -40,8 +40,8 @@ struct OddsSimulation {
 BgrColor oddsLadder(double value, double other);
 
 // Rebuilds the simulation for horse `horse` (1..N). An odds label whose
-// odds are not above 0 keeps its text from `previous` (the labels as they
-// were before the rebuild), on a white background.
-OddsSimulation simulateHorse(const RaceSlot &slot, int horse, const SimulationLabels &previous = {});
+// odds are not above 0 (a scratched horse, no votes yet, no snapshot) is
+// empty on a white background: it never shows another horse's odds.
+OddsSimulation simulateHorse(const RaceSlot &slot, int horse);
 
 } // namespace quorvex::analytics

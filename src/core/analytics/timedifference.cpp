@@ -60,7 +60,7 @@ TimeDifferenceResult searchTimeDifference(const AnomalyRace &race,
     const QByteArray selected = race.selectedTime.left(4);
     const QString selectedText = race.selectedTimeText();
 
-    if (n >= kMinSearchedRunners && series) {
+    if (n >= kMinSearchedRunners && series && race.hasSelectedSide()) {
         QStringList times;
         times.reserve(series->size());
         for (const WinPlaceSnapshot &s : *series)
@@ -138,7 +138,11 @@ TimeDifferenceResult searchTimeDifference(const AnomalyRace &race,
             const auto &ranks = line == 4 ? race.winRank : race.placeRank;
             for (int h = 1; h <= n; ++h) {
                 const size_t i = size_t(h - 1);
-                if (side.moved[i])
+                // A horse compared with nothing for this bet type (scratched,
+                // or without odds at the selected time) did not hold its rank:
+                // it is not listed at all.
+                const bool compared = race.winOdds[i] > 0 && odds[i] > 0;
+                if (side.moved[i] || !compared)
                     continue;
                 unmovedGrid().append(side.unmoved, side.unmovedHits,
                                      {number2(h), selectedText, odds51(odds[i]), number2(ranks[i]),

@@ -23,8 +23,10 @@ struct TimeDifferenceResult {
 };
 
 // series: the race's win/place snapshots in file order; nullopt when the race
-// has no win/place file. A race of fewer than 4 runners or without the file
-// gives the empty grids.
+// has no win/place file. A race of fewer than 4 runners, without the file or
+// without a selected time gives the empty grids. The unmoved grids list only
+// horses compared for their bet type: a horse without odds at the selected
+// time (scratched, no votes) is listed nowhere.
 TimeDifferenceResult searchTimeDifference(const AnomalyRace &race,
                                           const std::optional<WinPlaceSeries> &series,
                                           const AnomalyThresholds &thresholds);

@@ -81,7 +81,7 @@ WinPlaceResult searchWinPlace(const AnomalyRace &race, const std::optional<WinPl
     result.rankGap = hitGrid(false).empty();
     result.unchanged = unchangedGrid().empty();
     const int n = race.runners;
-    if (n < kMinSearchedRunners || !series)
+    if (n < kMinSearchedRunners || !series || !race.hasSelectedSide())
         return result;
 
     // The place share sum of a snapshot is the same for every horse: formed
@@ -147,7 +147,9 @@ WinPlaceResult searchWinPlace(const AnomalyRace &race, const std::optional<WinPl
     }
     for (int h = 1; h <= n; ++h) {
         const size_t i = size_t(h - 1);
-        if (differed[i])
+        // Only an examined horse can have kept its ranks equal.
+        const bool examined = race.winOdds[i] > 0 && race.placeOdds[i] > 0;
+        if (differed[i] || !examined)
             continue;
         unchangedGrid().append(result.unchanged, unchangedHits,
                                {number2(h), selectedText, odds51(race.winOdds[i]), number2(race.winRank[i]),

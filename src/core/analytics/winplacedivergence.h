@@ -23,6 +23,9 @@ struct WinPlaceResult {
 double winShare(double winOdds);
 double placeShare(const WinPlaceSnapshot &snapshot, int horse, int runners);
 
+// Nothing is searched in a race of fewer than 4 runners, without its file
+// or without a selected time. Only horses with win and place odds at the
+// selected time are examined, and only those can be listed as unchanged.
 WinPlaceResult searchWinPlace(const AnomalyRace &race, const std::optional<WinPlaceSeries> &series,
                               const AnomalyThresholds &thresholds);
 

@@ -63,6 +63,37 @@ Table raceCardTable(const RaceCard &card)
     return t;
 }
 
+Table raceCardGridTable(const RaceCard &card)
+{
+    QList<int> visible;
+    for (int c = 0; c < kRaceCardColumns; ++c) {
+        if (card.columnWidths[size_t(c)] != kRaceCardHiddenWidth)
+            visible << c;
+    }
+    const auto gridCell = [](const CardCell &c) {
+        Cell out{cardCellText(c, QStringLiteral(" / ")), c.background, {}, false, CellAlign::Left};
+        if (!c.texts.isEmpty()) {
+            out.foreground = c.texts.first().color;
+            out.bold = c.texts.first().bold;
+        }
+        return out;
+    };
+    Table t;
+    QList<Cell> heading;
+    for (int c : visible) {
+        heading << gridCell(card.heading[size_t(c)]);
+        t.headers << heading.last().text;
+    }
+    t.rows << heading;
+    for (const RaceCardRow &row : card.rows) {
+        QList<Cell> cells;
+        for (int c : visible)
+            cells << gridCell(row.cells[size_t(c)]);
+        t.rows << cells;
+    }
+    return t;
+}
+
 Table oddsModelTable(const OddsSide &selected, const OddsSide &latest, int runners)
 {
     Table t;

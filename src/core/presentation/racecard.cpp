@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace quorvex {
 namespace {
@@ -277,6 +278,19 @@ RaceCard buildRaceCard(std::span<const QByteArray> runners, QByteArrayView venue
     for (int r = 0; r < n; ++r)
         card.rows << raceCardRow(runners[size_t(r)], r + 1, venue, selected, latest);
     return card;
+}
+
+QString cardCellText(const CardCell &cell, const QString &lineBreak)
+{
+    std::map<int, QStringList> lines;
+    for (const CardText &t : cell.texts)
+        lines[t.line] << t.text;
+    QStringList out;
+    if (cell.corner)
+        out << cell.corner->letter;
+    for (const auto &[line, texts] : lines)
+        out << texts.join(QLatin1Char(' '));
+    return out.join(lineBreak);
 }
 
 QString colourName(BgrColor colour)

@@ -134,6 +134,11 @@ RaceCardRow raceCardRow(const QByteArray &runner, int horse, QByteArrayView venu
 RaceCard buildRaceCard(std::span<const QByteArray> runners, QByteArrayView venue,
                        const OddsSide &selected, const OddsSide &latest, bool trifectaVisible);
 
+// A cell's texts for reading: the corner letter, then the texts line by
+// line (those of one line joined by a blank), the lines joined by
+// `lineBreak`.
+QString cardCellText(const CardCell &cell, const QString &lineBreak);
+
 // "red", "blue", "magenta", "black", ... for the named colours of the card;
 // the hexadecimal value otherwise.
 QString colourName(BgrColor colour);

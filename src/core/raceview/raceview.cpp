@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 
 namespace quorvex {
@@ -34,7 +35,7 @@ QStringList RaceView::BuildDayList()
     return m_dayList;
 }
 
-Notice RaceView::LoadDay(const QString &dayName, const Yield &yield)
+Notice RaceView::LoadDay(const QString &dayName, const Yield &yield, FirstRace first)
 {
     const QByteArray key = DataFolder::dayKey(dayName); // throws on a malformed name
     m_dayName = dayName;
@@ -47,6 +48,7 @@ Notice RaceView::LoadDay(const QString &dayName, const Yield &yield)
     m_snapshots.clear();
     m_snapshotTimes.clear();
     m_selectedItem = -1;
+    m_timeChosenByUser = false;
     m_latestTime.clear();
     m_latestHhmm.clear();
     m_resultsRecorded = true;
@@ -70,8 +72,9 @@ Notice RaceView::LoadDay(const QString &dayName, const Yield &yield)
     Q_EMIT dayLoaded();
     Notice notice;
     if (!m_raceList.isEmpty()) {
+        const int next = first == FirstRace::NextToStart ? nextRaceIndex() : -1;
         try {
-            notice = SelectRace(0);
+            notice = SelectRace(std::max(0, next));
         } catch (const OddsLoadError &) {
             // Race 0 is shown as far as it was built before the error.
             if (m_currentRace >= 0)
@@ -91,8 +94,11 @@ bool RaceView::reloadResults(const Yield &yield)
     const QByteArray shownKey4 =
         m_currentRace >= 0 ? raceKey4Of((*m_table)[m_currentRace].race) : QByteArray();
     const bool gained = readPayouts(m_base, m_dayName, *m_table, shownKey4);
-    if (gained && m_currentRace >= 0)
-        SelectRace(m_currentRace);
+    if (gained && m_currentRace >= 0) {
+        const QByteArray chosen =
+            m_timeChosenByUser && m_selectedItem >= 0 ? m_snapshotTimes.value(m_selectedItem) : QByteArray();
+        showRace(m_currentRace, chosen);
+    }
     Q_EMIT resultsReloaded();
     return gained;
 }

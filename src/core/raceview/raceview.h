@@ -58,7 +58,10 @@ public:
     // `yield` is called after each runner record. An OddsLoadError of race 0
     // is thrown after the day is loaded and its race list published
     // (dayLoaded, then raceShown for the race's partial state).
-    Notice LoadDay(const QString &dayName, const Yield &yield = {});
+    // `first` NextToStart (the desktop, for today's day) shows the race
+    // NextRace would choose instead, race 0 when none is left.
+    enum class FirstRace { First, NextToStart };
+    Notice LoadDay(const QString &dayName, const Yield &yield = {}, FirstRace first = FirstRace::First);
     bool isDayLoaded() const { return !m_dayName.isEmpty(); }
     const QString &dayName() const { return m_dayName; }
     const QByteArray &dayKey() const { return m_dayKey; }
@@ -78,6 +81,8 @@ public:
     // "直前 ﾚｰｽ": the race with the nearest post time after now, when the
     // loaded day is today; nothing happens (empty notice, false) otherwise.
     Notice NextRace(bool *selected = nullptr);
+    // The race NextRace would choose; -1 when it would choose none.
+    int nextRaceIndex() const;
     // -1 before the first race is shown.
     int currentRace() const { return m_currentRace; }
     const RaceHeader &header() const { return m_header; }
@@ -105,6 +110,10 @@ public:
     // time after the latest time with "最新時刻より後の時刻を選択することはできません。"
     // (nothing is recomputed).
     Notice ApplySelectedTime(int item);
+    // Whether the chosen item is the user's (ApplySelectedTime) rather than
+    // the default time a race selection applied: the fetches keep a user's
+    // choice and apply the default anew otherwise.
+    bool timeChosenByUser() const { return m_timeChosenByUser; }
     // Counts the times applied (not the refused ones) since the view was
     // made: the views that rerun on each time selection compare it.
     quint64 timeSelections() const { return m_timeSelections; }
@@ -138,11 +147,15 @@ public:
     // Reloads a stale latest side (the time-series window reads the latest
     // win ranks of any race); nothing when it is up to date.
     void refreshLatest(int index);
-    // Selects the race shown again (new snapshots appear in its list).
+    // After a fetch stored snapshots of the race shown (its latest side
+    // reloaded by reloadLatest): the time the user chose stays chosen and
+    // its values are read again (selectedTimeApplied when they changed);
+    // when the user has chosen none, the race is selected again with its
+    // default time.
     Notice refreshShownRace();
     // "払戻取込": rereads the race-day, runner and payout files into the loaded
     // day. Returns true when the race shown has just gained its payouts (it is
-    // then selected again).
+    // then shown again, the chosen time kept).
     bool reloadResults(const Yield &yield = {});
     // The filled rows of the results tab of the race shown.
     QList<ResultRow> shownResults() const;
@@ -174,11 +187,13 @@ Q_SIGNALS:
 
 private:
     TIniGT settings() const;
+    Notice showRace(int index, const QByteArray &keepTime);
     void loadLatest(int target);
     void buildSnapshotList();
     void buildHeader(int index);
     void buildFixedCard(int index);
     Notice chooseDefaultTime();
+    Notice applyTime(int item);
     QString oddsPath(int index, int kind) const;
 
     QString m_base;
@@ -198,6 +213,7 @@ private:
     QList<QByteArray> m_snapshotTimes;  // hhmm of each item
     int m_latestOffset = 0;
     int m_selectedItem = -1;
+    bool m_timeChosenByUser = false;
     std::array<bool, kRaceSlots> m_latestStale{};
     QString m_latestTime;               // as shown: "hh:mm"
     QByteArray m_latestHhmm;

@@ -102,7 +102,20 @@ void RaceView::refreshLatest(int index)
 
 Notice RaceView::refreshShownRace()
 {
-    return m_currentRace >= 0 ? SelectRace(m_currentRace) : Notice{};
+    if (m_currentRace < 0)
+        return {};
+    if (m_selectedItem < 0 || !m_timeChosenByUser)
+        return SelectRace(m_currentRace);
+    // The user's choice stands. Its values are read again: a snapshot of
+    // another kind stored since may now be the nearest to the chosen time.
+    RaceSlot &slot = (*m_table)[m_currentRace];
+    const OddsRecords before = slot.selectedOdds;
+    loadSelectedSide(m_base, slot, m_dayKey, m_snapshotTimes[m_selectedItem], settings());
+    if (slot.selectedOdds != before) {
+        ++m_timeSelections;
+        Q_EMIT selectedTimeApplied(m_selectedItem);
+    }
+    return {};
 }
 
 void RaceView::loadLatest(int target)
@@ -144,10 +157,18 @@ Notice RaceView::chooseDefaultTime()
                 break;
         }
     }
-    return ApplySelectedTime(chosen);
+    return applyTime(chosen);
 }
 
 Notice RaceView::ApplySelectedTime(int item)
+{
+    const Notice notice = applyTime(item);
+    if (!notice && item == m_selectedItem)
+        m_timeChosenByUser = true;
+    return notice;
+}
+
+Notice RaceView::applyTime(int item)
 {
     if (m_currentRace < 0 || item < 0 || item >= m_snapshots.size())
         return {};

@@ -13,6 +13,9 @@ class Clock
 public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
+    // How many seconds of this clock pass in one real second (a timer that
+    // must not sleep past a moment of this clock divides by it).
+    virtual double speed() const { return 1.0; }
 };
 
 // The computer's local time.
@@ -49,7 +52,7 @@ public:
         const qint64 elapsed = m_realStart.msecsTo(QDateTime::currentDateTimeUtc());
         return m_start.addMSecs(qint64(double(elapsed) * m_speed));
     }
-    double speed() const { return m_speed; }
+    double speed() const override { return m_speed; }
 
 private:
     QDateTime m_start;

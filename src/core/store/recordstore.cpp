@@ -328,7 +328,10 @@ void RecordStore::load(const QString &path, HeldFile &file)
 // it at once.
 void RecordStore::edit(HeldFile &file, std::function<void(HeldFile &)> change)
 {
+    const bool wasPresent = file.present;
+    const QList<QByteArray> before = file.lines;   // shared, not copied
     change(file);
+    m_lastStoreChanged = file.present != wasPresent || file.lines != before;
     file.edits.push_back(std::move(change));
     if (m_batchDepth > 0) {
         // A long batch (an import of many days) does not hold every file of

@@ -142,6 +142,12 @@ public:
     // is removed.
     void storeChange(QByteArrayView record);
 
+    // Whether the last storeRace, storeRunner, storePayout or storeChange
+    // changed what its file holds: false when the file held the record as
+    // given already (the service sends the same records at every fetch), or
+    // when nothing was written.
+    bool lastStoreChanged() const { return m_lastStoreChanged; }
+
     // Applies the change notices of a day to its race-day file: at most the
     // first 36 notices, only those announced later than the threshold (4th
     // line of the threshold file when that file has exactly 5 lines), each
@@ -226,6 +232,7 @@ private:
     QStringList m_warnings;
     QSet<QString> m_warned;
     int m_batchDepth = 0;
+    bool m_lastStoreChanged = false;
     std::map<QString, HeldFile> m_held;
     QHash<QString, SnapshotTimes> m_snapshotTimes;
     // Snapshot files appended to or created in a batch and not yet synced:

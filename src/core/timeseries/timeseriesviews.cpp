@@ -89,6 +89,11 @@ QStringList chartCheckItems(const TimeSeriesResult &result, BetType type)
     return items;
 }
 
+int rankAxisMaximum(BetType type)
+{
+    return isBracketType(type) ? kMaxBrackets : kMaxHorses - 1;
+}
+
 std::optional<ChartLines> redrawChartLines(const TimeSeriesResult &result, BetType type,
                                            const QList<bool> &checked)
 {

@@ -50,6 +50,12 @@ struct ChartLines {
 std::optional<ChartLines> redrawChartLines(const TimeSeriesResult &result, BetType type,
                                            const QList<bool> &checked);
 
+// The top of the left axis of a bet type's rank chart ("頭数－人気順位",
+// "枠数－人気順位"): its points are runners minus rank, 0..17 in an
+// 18-runner race (the favourite at 17), 0..7 for brackets; the axis covers
+// every one of them (0..17, or 0..8 on the bracket tabs).
+int rankAxisMaximum(BetType type);
+
 // Chart points as TSV: the header "series\tx\ty\tlabel", then one line per
 // point, series 1..18 in order, x and y printed with "%g".
 QString chartTsv(const ChartSeries &series);

@@ -12,6 +12,31 @@ QByteArrayView field(QByteArrayView record, int position, int width)
     return record.sliced(from, qMin<qsizetype>(width, record.size() - from));
 }
 
+qint64 toInt64(QByteArrayView text)
+{
+    const QByteArrayView t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    qsizetype i = 0;
+    bool negative = false;
+    if (t[0] == '-' || t[0] == '+') {
+        negative = t[0] == '-';
+        i = 1;
+    }
+    if (i >= t.size())
+        return 0;
+    qint64 value = 0;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c < '0' || c > '9')
+            return 0;
+        if (value > (std::numeric_limits<qint64>::max() - (c - '0')) / 10)
+            return 0;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
+}
+
 int toInt(QByteArrayView text)
 {
     const QByteArrayView t = text.trimmed();

@@ -15,6 +15,9 @@ QByteArrayView field(QByteArrayView record, int position, int width);
 // value is 0 (so blank, "--", "**" all read as 0).
 int toInt(QByteArrayView text);
 int fieldInt(QByteArrayView record, int position, int width);
+// The same rule for the fields that outgrow an int (the 11-digit vote
+// totals); 0 beyond the 64-bit range.
+qint64 toInt64(QByteArrayView text);
 
 // True when the text holds only ASCII blanks (or is empty).
 bool isBlank(QByteArrayView text);

@@ -43,8 +43,9 @@ QByteArray AddMinutes(QByteArrayView s, int n)
 
 QByteArray NumberText(QByteArrayView s)
 {
+    // 64-bit: the vote totals run to 11 digits.
     const int width = int(s.size());
-    const int v = toInt(s);
+    const qint64 v = toInt64(s);
     if (v == 0)
         return QByteArray(width, ' ');
     return QByteArray::number(v).rightJustified(width, ' ');
@@ -53,7 +54,7 @@ QByteArray NumberText(QByteArrayView s)
 QByteArray TenthsIntText(QByteArrayView s)
 {
     const int width = qMax(0, int(s.size()) - 1);
-    const int v = toInt(s);
+    const qint64 v = toInt64(s);
     if (v == 0)
         return QByteArray(width, ' ');
     return QByteArray::number(v / 10).rightJustified(width, ' ');

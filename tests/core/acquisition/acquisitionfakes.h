@@ -170,6 +170,7 @@ public:
     int shown = -1;
     bool provisional = false;
     bool computing = false;
+    bool resultsIn = true; // every race has its payouts
 
     QList<int> reloaded;
     int refreshes = 0;
@@ -182,6 +183,7 @@ public:
     int shownRace() const override { return shown; }
     bool hasProvisionalCard() const override { return provisional; }
     bool busy() const override { return computing; }
+    bool resultsComplete() const override { return resultsIn; }
     std::function<void(int)> onReload; // may throw, as a view that cannot read a record
     void reloadLatest(int raceIndex) override
     {

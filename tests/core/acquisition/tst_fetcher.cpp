@@ -107,6 +107,7 @@ private Q_SLOTS:
     void badResultRecordSkipsOnlyItself();
     void changesReachTheRaceWithTheirKey();
     void secondFetchDuringAFetchIsRefused();
+    void innerFetchLeavesTheOuterFetchsSettings();
     void results_data();
     void results();
     void resultsOpenFailure();
@@ -416,6 +417,27 @@ void TestFetcher::secondFetchDuringAFetchIsRefused()
                                           + nvResultMessage(QStringLiteral("NVRTOpen"), -202)}));
     QCOMPARE(f.snapshots(1, "O1"), 1);
     QCOMPARE(f.snapshots(2, "O1"), -1);
+}
+
+// A fetch started inside another reads the settings as they are then; the
+// outer fetch goes on with those it started with.
+void TestFetcher::innerFetchLeavesTheOuterFetchsSettings()
+{
+    FetchFixture f;
+    f.link.cycle("0B30", key(1)) = {0, {ReadStep::rec(odds("O1", 1, "06050945")), ReadStep::rec(odds("O6", 1, "06050945"))}};
+    bool started = false;
+    f.link.onRead = [&] {
+        if (!started) {
+            started = true;
+            f.settings.write(kNotGetTrifectaOdds, true);
+            f.fetcher->fetchOdds({entry(2, 1)});
+        }
+    };
+
+    f.fetcher->fetchOdds({entry(1, 0)});
+
+    QCOMPARE(f.snapshots(1, "O1"), 1);
+    QCOMPARE(f.snapshots(1, "O6"), 1);
 }
 
 void TestFetcher::results_data()

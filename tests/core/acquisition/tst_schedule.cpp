@@ -35,6 +35,8 @@ private Q_SLOTS:
     void fetchListEntries();
     void resultsAndChangeWindows_data();
     void resultsAndChangeWindows();
+    void resultsOutstanding_data();
+    void resultsOutstanding();
     void countdown_data();
     void countdown();
     void oddsCheck();
@@ -163,6 +165,29 @@ void TestSchedule::resultsAndChangeWindows_data()
                                      << false << true << false;
 }
 
+// While a race of the day lacks its results, the results are fetched past
+// the window's end, never before its start.
+void TestSchedule::resultsOutstanding_data()
+{
+    QTest::addColumn<QByteArray>("now");
+    QTest::addColumn<bool>("outstanding");
+    QTest::addColumn<bool>("results");
+
+    QTest::newRow("18:01, all in") << QByteArray("1801") << false << false;
+    QTest::newRow("18:01, outstanding") << QByteArray("1801") << true << true;
+    QTest::newRow("23:50, outstanding") << QByteArray("2350") << true << true;
+    QTest::newRow("09:30, outstanding") << QByteArray("0930") << true << false;
+    QTest::newRow("10:01, all in") << QByteArray("1001") << false << true;
+}
+
+void TestSchedule::resultsOutstanding()
+{
+    QFETCH(QByteArray, now);
+    QFETCH(bool, outstanding);
+    QFETCH(bool, results);
+    QCOMPARE(resultsFetchDue(now, "1040", "1640", 10, outstanding), results);
+}
+
 void TestSchedule::resultsAndChangeWindows()
 {
     QFETCH(QByteArray, now);
@@ -173,7 +198,7 @@ void TestSchedule::resultsAndChangeWindows()
     QFETCH(bool, changes);
     QFETCH(bool, hourly);
 
-    QCOMPARE(resultsFetchDue(now, firstPost, lastPost, autoRdataGet), results);
+    QCOMPARE(resultsFetchDue(now, firstPost, lastPost, autoRdataGet, false), results);
     QCOMPARE(changeFetchDue(now, firstPost, autoRdataGet), changes);
     QCOMPARE(hourlyOddsCheckDue(now, lastPost), hourly);
 }

@@ -23,10 +23,11 @@ QDateTime at(int h, int m, int s = 0)
     return QDateTime(QDate(2015, 6, 5), QTime(h, m, s));
 }
 
-QByteArray raceRecord(int race, const char *postTime, char dataKind = '7')
+QByteArray raceRecord(int race, const char *postTime, char dataKind = '7', const char *venue = "44")
 {
     return RecordBuilder::race(dataKind)
-        .raceKey(QByteArray("20150605440703" + QByteArray::number(race).rightJustified(2, '0')).constData())
+        .raceKey(QByteArray("20150605" + QByteArray(venue) + "0703" + QByteArray::number(race).rightJustified(2, '0'))
+                     .constData())
         .at(874, postTime)
         .at(882, "12")
         .build();
@@ -102,6 +103,10 @@ private Q_SLOTS:
     void lateTickRunsWhatItPassed();
     void jumpRunsOnlyTheLatestOfEachTimer();
     void nightMeetingGetsItsResults();
+    void venuesAtDifferentHours_data();
+    void venuesAtDifferentHours();
+    void resultsGoOnUntilTheyAreIn();
+    void clockSetBackRestartsTheIntervals();
     void provisionalCardIsCheckedHourly();
     void otherDayArmsNothing();
 };
@@ -229,6 +234,77 @@ void TestScheduler::nightMeetingGetsItsResults()
     QCOMPARE(results.last(), QStringLiteral("20150605 @21:50:00"));
     QVERIFY(results.contains(QStringLiteral("20150605 @21:00:00")));
     QVERIFY(f.errorLines().isEmpty());
+}
+
+// A night venue sorting first in the file and a day venue after it: results
+// and changes start from the earliest post of the day, whichever venue has it.
+void TestScheduler::venuesAtDifferentHours_data()
+{
+    QTest::addColumn<QByteArrayList>("posts"); // venue code + post time, in file order
+    QTest::addColumn<QString>("firstResults");
+    QTest::addColumn<QString>("firstChanges");
+
+    QTest::newRow("night venue first") << QByteArrayList({"301600", "301630", "461140", "461210"})
+                                       << QStringLiteral("20150605 @11:10:00") << QStringLiteral("20150605 @10:35:00");
+    QTest::newRow("day venue first") << QByteArrayList({"461140", "461210", "301600", "301630"})
+                                     << QStringLiteral("20150605 @11:10:00") << QStringLiteral("20150605 @10:35:00");
+    QTest::newRow("earliest in the middle") << QByteArrayList({"461210", "461140", "301600"})
+                                            << QStringLiteral("20150605 @11:10:00")
+                                            << QStringLiteral("20150605 @10:35:00");
+    QTest::newRow("a cancelled 0000 post") << QByteArrayList({"300000", "461140"})
+                                           << QStringLiteral("20150605 @11:10:00")
+                                           << QStringLiteral("20150605 @10:35:00");
+}
+
+void TestScheduler::venuesAtDifferentHours()
+{
+    QFETCH(QByteArrayList, posts);
+    QFETCH(QString, firstResults);
+    QFETCH(QString, firstChanges);
+    SchedulerFixture f;
+    f.day.raceRecords.clear();
+    for (int i = 0; i < posts.size(); ++i)
+        f.day.raceRecords << raceRecord(i + 1, posts[i].mid(2).constData(), '7', posts[i].left(2).constData());
+    f.scheduler.tick(f.clock.now());
+    f.scheduler.dayLoaded(f.clock.now());
+    f.runByEvents(at(12, 0));
+    QCOMPARE(f.opens("0B12").value(0), firstResults);
+    QCOMPARE(f.opens("0B14").value(0), firstChanges);
+}
+
+// Past the day's results window, the results are fetched while a race still
+// lacks them, and no more once they are in.
+void TestScheduler::resultsGoOnUntilTheyAreIn()
+{
+    SchedulerFixture f;
+    f.day.resultsIn = false;
+    f.scheduler.tick(f.clock.now());
+    f.scheduler.dayLoaded(f.clock.now());
+    f.runByEvents(at(19, 0));
+    QCOMPARE(f.opens("0B12").last(), QStringLiteral("20150605 @19:00:00"));
+    f.day.resultsIn = true;
+    f.runByEvents(at(22, 0));
+    QCOMPARE(f.opens("0B12").last(), QStringLiteral("20150605 @19:00:00"));
+}
+
+// The clock set back (by the user, or a time service) starts the running
+// timers' intervals anew from the new time.
+void TestScheduler::clockSetBackRestartsTheIntervals()
+{
+    SchedulerFixture f;
+    f.scheduler.tick(f.clock.now());
+    f.scheduler.dayLoaded(f.clock.now());
+    f.runEverySecond(at(9, 35));
+    QCOMPARE(f.opens("0B12"), QStringList({QStringLiteral("20150605 @09:30:00")}));
+    const int changesBefore = int(f.opens("0B14").size());
+
+    f.clock.set(at(9, 25));
+    f.scheduler.tick(f.clock.now());
+    f.runEverySecond(at(9, 36));
+    QCOMPARE(f.opens("0B12"),
+             QStringList({QStringLiteral("20150605 @09:30:00"), QStringLiteral("20150605 @09:35:00")}));
+    QCOMPARE(f.opens("0B14").mid(changesBefore), QStringList({QStringLiteral("20150605 @09:30:00"),
+                                                               QStringLiteral("20150605 @09:35:00")}));
 }
 
 void TestScheduler::provisionalCardIsCheckedHourly()

@@ -17,9 +17,11 @@
 
 namespace quorvex::testing {
 
+// The race is shown at the selected time 15:00.
 inline std::unique_ptr<RaceSlot> composedSlot(int runners)
 {
     auto slot = std::make_unique<RaceSlot>();
+    slot->selected.selectedTime = "1500";
     slot->race = RecordBuilder::race().number(882, 2, runners).build();
     for (int h = 1; h <= runners; ++h) {
         slot->runners[size_t(h - 1)] = RecordBuilder::runner()

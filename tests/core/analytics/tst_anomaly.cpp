@@ -190,38 +190,45 @@ private Q_SLOTS:
         QCOMPARE(dataRows(r.placeRate),
                  QStringList({QStringLiteral(" 1|15:00|  2.0| 1|15:20|  6.0| 2|  3.0| 2| 1"),
                               QStringLiteral(" 4|15:00|  2.0| 4|15:20|  6.0| 5|  3.0||")}));
-        QCOMPARE(dataRows(r.winUnmoved), QStringList{QStringLiteral(" 2|15:00| -1.0| 0||")});
-        QCOMPARE(dataRows(r.placeUnmoved),
-                 QStringList({QStringLiteral(" 2|15:00|  2.0| 2||"), QStringLiteral(" 3|15:00|  0.0| 0||")}));
+        // Every compared horse moved; the two left uncompared are not unmoved.
+        QVERIFY(isEmptyGrid(r.winUnmoved));
+        QVERIFY(isEmptyGrid(r.placeUnmoved));
         const auto line = [](const std::array<QString, 18> &l) { return QStringList(l.begin(), l.begin() + 4); };
-        const QString dot = QStringLiteral("●");
-        QCOMPARE(line(r.summary[4]), QStringList({QString(), dot, QString(), QString()}));
-        QCOMPARE(line(r.summary[5]), QStringList({QString(), dot, dot, QString()}));
+        QCOMPARE(line(r.summary[4]).join(QString()), QString());
+        QCOMPARE(line(r.summary[5]).join(QString()), QString());
         QCOMPARE(r.summary[0][1], QString());
     }
 
-    // Nothing is searched in a race of 3 runners or without a snapshot file;
-    // an existing file without snapshots leaves every horse unmoved.
+    // Nothing is searched in a race of 3 runners, without a snapshot file or
+    // without a selected time (a refused default time); an existing file
+    // without snapshots leaves every horse unmoved.
     void searchedRaces_data()
     {
         QTest::addColumn<int>("runners");
         QTest::addColumn<bool>("file");
+        QTest::addColumn<bool>("selected");
         QTest::addColumn<int>("unmoved");
-        QTest::newRow("3 runners") << 3 << true << 0;
-        QTest::newRow("no file") << 4 << false << 0;
-        QTest::newRow("empty file") << 4 << true << 4;
+        QTest::newRow("3 runners") << 3 << true << true << 0;
+        QTest::newRow("no file") << 4 << false << true << 0;
+        QTest::newRow("empty file") << 4 << true << true << 4;
+        QTest::newRow("no selected time") << 4 << true << false << 0;
     }
     void searchedRaces()
     {
         QFETCH(int, runners);
         QFETCH(bool, file);
+        QFETCH(bool, selected);
         QFETCH(int, unmoved);
-        const AnomalyRace race = raceOf(runners);
+        AnomalyRace race = raceOf(runners);
         std::optional<WinPlaceSeries> series;
         if (file)
             series = WinPlaceSeries{};
-        if (runners == 3)
+        if (runners == 3 || !selected)
             series->append(snapshotOf(race, "1400"));
+        if (!selected) {
+            race = AnomalyRace{};
+            race.runners = runners;
+        }
         const AnomalyThresholds all{10, 1, 10, 1};
         const TimeDifferenceResult t = searchTimeDifference(race, series, all);
         const WinPlaceResult w = searchWinPlace(race, series, all);
@@ -240,7 +247,101 @@ private Q_SLOTS:
         QCOMPARE(summary.rows[0].size(), runners + 1);
         for (int line = 1; line <= 4; ++line)
             QCOMPARE(texts(summary.rows[line]).mid(1).join(QString()), QString());
+        QCOMPARE(texts(summary.rows[5]).mid(1).join(QString()), unmoved ? QStringLiteral("●●●●") : QString());
         QCOMPARE(texts(summary.rows[9]).mid(1).join(QString()), unmoved ? QStringLiteral("●●●●") : QString());
+    }
+
+    // A horse without odds at the selected time was compared with nothing:
+    // it is no unmoved horse, in either search, and gets no "●"; the horses
+    // that did hold their ranks are listed as before.
+    void horseWithoutOddsListedNowhere_data()
+    {
+        QTest::addColumn<double>("winOdds");
+        QTest::addColumn<double>("placeOdds");
+        QTest::addColumn<bool>("winUnmoved");
+        QTest::newRow("scratched") << kOddsCancelled << kOddsCancelled << false;
+        QTest::newRow("no win votes") << 0.0 << 2.0 << false;
+        QTest::newRow("no place odds") << 10.0 << 0.0 << true;
+    }
+    void horseWithoutOddsListedNowhere()
+    {
+        QFETCH(double, winOdds);
+        QFETCH(double, placeOdds);
+        QFETCH(bool, winUnmoved);
+        AnomalyRace race = raceOf(4);
+        race.winOdds[2] = winOdds;
+        race.placeOdds[2] = placeOdds;
+        WinPlaceSnapshot s = snapshotOf(race, "1510");
+        const TimeDifferenceResult t = searchTimeDifference(race, WinPlaceSeries{s}, AnomalyThresholds{});
+        const WinPlaceResult w = searchWinPlace(race, WinPlaceSeries{s}, AnomalyThresholds{});
+        const auto horses = [](const Table &grid) {
+            QStringList out;
+            for (const QString &row : dataRows(grid))
+                out << row.section(QLatin1Char('|'), 0, 0);
+            return out;
+        };
+        const QStringList others{QStringLiteral(" 1"), QStringLiteral(" 2"), QStringLiteral(" 4")};
+        const QStringList all{QStringLiteral(" 1"), QStringLiteral(" 2"), QStringLiteral(" 3"), QStringLiteral(" 4")};
+        QCOMPARE(horses(t.winUnmoved), winUnmoved ? all : others);
+        QCOMPARE(horses(t.placeUnmoved), others);
+        QCOMPARE(horses(w.unchanged), others);
+        QCOMPARE(t.summary[4][2], winUnmoved ? QStringLiteral("●") : QString());
+        QCOMPARE(t.summary[5][2], QString());
+        QCOMPARE(w.summary[2][2], QString());
+        QCOMPARE(t.summary[4][0], QStringLiteral("●"));
+    }
+
+    // Both sides of a comparison rank alike: the service's popularity at the
+    // selected time (from the selected snapshot) against the service's
+    // popularity of each snapshot. The model splits the tie of horses 2 and
+    // 3 (ranks 2 and 3); the service shares it (2 and 2).
+    void ranksOfOneKind_data()
+    {
+        QTest::addColumn<QByteArray>("later");   // win popularity of horses 1-4 at 15:10
+        QTest::addColumn<QStringList>("rankRows");
+        QTest::addColumn<QString>("unmoved");
+        QTest::newRow("tie held") << QByteArray("01020204") << QStringList() << QStringLiteral("●●●●");
+        QTest::newRow("tie broken") << QByteArray("01020304")
+                                    << QStringList{QStringLiteral(" 3|15:00| 10.0| 2|15:10| 10.0| 3|-1||")}
+                                    << QStringLiteral("●●●");
+    }
+    void ranksOfOneKind()
+    {
+        QFETCH(QByteArray, later);
+        QFETCH(QStringList, rankRows);
+        QFETCH(QString, unmoved);
+        QTemporaryDir base;
+        const FixtureDay day(base.path(), "20150605");
+        const auto o1 = [&](const char *hhmm, const QByteArray &popularity) {
+            RecordBuilder b = day.odds("O1", "44", 11, hhmm);
+            for (int i = 0; i < 4; ++i) {
+                b.at(46 + 8 * i, "0100").at(50 + 8 * i, popularity.mid(2 * i, 2));
+                b.at(270 + 12 * i, "0020").at(274 + 12 * i, "0030").at(278 + 12 * i, popularity.mid(2 * i, 2));
+            }
+            return b.build();
+        };
+        RaceSlot slot;
+        slot.race = day.race("44", 11, "1540", 4).build();
+        slot.selectedOdds[0] = o1("1500", "01020204");
+        slot.selected.selectedTime = "1500";
+        for (int h = 1; h <= 4; ++h) {
+            slot.selected.winOdds[size_t(h - 1)] = 10.0;
+            slot.selected.placeLow[size_t(h - 1)] = 2.0;
+            slot.selected.HorseRank[int(BetType::Win)][size_t(h - 1)] = h;
+            slot.selected.HorseRank[int(BetType::Place)][size_t(h - 1)] = h;
+        }
+        const AnomalyRace race = anomalyRace(slot);
+        const WinPlaceSeries series{parseWinPlaceSnapshot(slot.selectedOdds[0]),
+                                    parseWinPlaceSnapshot(o1("1510", later))};
+        const TimeDifferenceResult r = searchTimeDifference(race, series, AnomalyThresholds{200, 1, 130, 3});
+        QCOMPARE(rankRows.isEmpty() ? QStringList() : dataRows(r.winRank), rankRows);
+        if (rankRows.isEmpty())
+            QVERIFY(isEmptyGrid(r.winRank));
+        QCOMPARE(QStringList(r.summary[4].begin(), r.summary[4].begin() + 4).join(QString()), unmoved);
+        QCOMPARE(QStringList(r.summary[5].begin(), r.summary[5].begin() + 4).join(QString()), unmoved);
+        // The win/place search shows the same ranks in its unchanged grid.
+        const WinPlaceResult w = searchWinPlace(race, series, AnomalyThresholds{});
+        QCOMPARE(dataRows(w.unchanged).at(2), QStringLiteral(" 3|15:00| 10.0| 2|  2.0| 2||"));
     }
 
     // Win 8.0 gives a win share of 10.0; place 4.0 of a place sum of 40 a
@@ -271,10 +372,10 @@ private Q_SLOTS:
     }
 
     // A threshold of 100 or less lists every examined snapshot (d is never
-    // below 1); rank gaps are win minus place; a horse without place odds
-    // at the selected time, or whose win and place ranks never differ, is
-    // listed as unchanged; a snapshot without the horse's win odds is
-    // skipped for it.
+    // below 1); rank gaps are win minus place; a horse whose win and place
+    // ranks never differ is listed as unchanged, one without place odds at
+    // the selected time is not examined and not listed; a snapshot without
+    // the horse's win odds is skipped for it.
     void winPlaceRanks()
     {
         AnomalyRace race = raceOf(4);
@@ -290,11 +391,10 @@ private Q_SLOTS:
         QCOMPARE(dataRows(r.rankGap),
                  QStringList({QStringLiteral(" 1|14:30| 10.0| 4|  2.0| 1| 3||"),
                               QStringLiteral(" 2|15:10| 10.0| 2|  2.0| 6|-4||")}));
-        QCOMPARE(dataRows(r.unchanged), QStringList({QStringLiteral(" 3|15:00| 10.0| 3|  2.0| 3||"),
-                                                     QStringLiteral(" 4|15:00| 10.0| 4|  0.0| 4||")}));
+        QCOMPARE(dataRows(r.unchanged), QStringList({QStringLiteral(" 3|15:00| 10.0| 3|  2.0| 3||")}));
         QCOMPARE(r.summary[1][0], QStringLiteral("  1"));
         QCOMPARE(r.summary[2][2], QStringLiteral("●"));
-        QCOMPARE(r.summary[2][3], QStringLiteral("●"));
+        QCOMPARE(r.summary[2][3], QString());
         QCOMPARE(r.summary[2][0], QString());
     }
 

@@ -127,6 +127,20 @@ private Q_SLOTS:
         QVERIFY(sort.descending(28));
     }
 
+    // A refused default time leaves no selected side: the latest side and
+    // the runners are there, but the grid has no rows.
+    void noSelectedTime()
+    {
+        auto slot = composedSlot(4);
+        slot->latest.winOdds.fill(3.0);
+        slot->latest.HorseRank[int(BetType::Win)] = {1, 2, 3, 4};
+        QCOMPARE(changeTable(*slot).rows.size(), 4);
+        slot->selected = OddsSide{};
+        const Table t = changeTable(*slot);
+        QCOMPARE(t.headers, changeHeaders());
+        QCOMPARE(t.rows.size(), 0);
+    }
+
     void painting()
     {
         auto slot = composedSlot(8);

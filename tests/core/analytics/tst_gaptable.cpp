@@ -72,6 +72,8 @@ private Q_SLOTS:
         QTest::newRow("just below 1.5") << 2.0 << 2.9 << QStringLiteral("  1.4") << 0;  // 1.45 prints 1.4
         QTest::newRow("exactly 1.5") << 2.0 << 3.0 << QStringLiteral("  1.5") << 1;
         QTest::newRow("exactly 2") << 1.6 << 3.2 << QStringLiteral("  2.0") << 2;
+        QTest::newRow("between 2.5 and 3") << 2.0 << 5.5 << QStringLiteral("  2.8") << 2;
+        QTest::newRow("exactly 3") << 2.0 << 6.0 << QStringLiteral("  3.0") << 3;
         QTest::newRow("exactly 4") << 2.5 << 10.0 << QStringLiteral("  4.0") << 4;
         QTest::newRow("above 5") << 1.1 << 99.9 << QStringLiteral(" 90.8") << 5;
     }

@@ -129,25 +129,52 @@ private Q_SLOTS:
         slot->payouts.entries[int(BetType::Win)][1].horse = 7;     // dead heat, second entry
         slot->payouts.entries[int(BetType::Place)][4].horse = 8;
 
-        SimulationLabels previous;
-        for (auto &l : previous)
-            l.text = QStringLiteral("old");
-        const SimulationLabels seven = simulateHorse(*slot, 7, previous).labels;
+        const SimulationLabels seven = simulateHorse(*slot, 7).labels;
         QCOMPARE(seven[Tan].text, QStringLiteral(" 7"));
         QCOMPARE(seven[Tan].background, bgr::Red);
         QCOMPARE(seven[Fuk].background, bgr::White);
         QCOMPARE(seven[TanP].text, QStringLiteral("  12.5"));
         QCOMPARE(seven[TanN].text, QStringLiteral(" 101.2"));
         QCOMPARE(seven[FukN].text, QStringLiteral("  1.2～  3.4"));
-        // No selected place odds: the label keeps the previous horse's text.
-        QCOMPARE(seven[FukP].text, QStringLiteral("old"));
+        // No selected place odds: the label is empty.
+        QCOMPARE(seven[FukP].text, QString());
         QCOMPARE(seven[FukP].background, bgr::White);
 
-        const SimulationLabels eight = simulateHorse(*slot, 8, seven).labels;
+        const SimulationLabels eight = simulateHorse(*slot, 8).labels;
         QCOMPARE(eight[Tan].background, bgr::White);
         QCOMPARE(eight[Fuk].text, QStringLiteral(" 8"));
         QCOMPARE(eight[Fuk].background, bgr::Red);
-        QCOMPARE(eight[TanN].text, QStringLiteral(" 101.2"));
+    }
+
+    // A horse without odds at either moment (scratched, no votes, no
+    // snapshot) shows four empty odds labels, whichever horse was shown
+    // before it.
+    void labelsWithoutOdds_data()
+    {
+        QTest::addColumn<double>("odds");
+        QTest::newRow("scratched") << kOddsCancelled;
+        QTest::newRow("no such entry") << kOddsAbsent;
+        QTest::newRow("no votes") << 0.0;
+    }
+    void labelsWithoutOdds()
+    {
+        QFETCH(double, odds);
+        auto slot = composedSlot(4);
+        for (OddsSide *side : {&slot->selected, &slot->latest}) {
+            side->winOdds.fill(5.0);
+            side->placeLow.fill(1.5);
+            side->placeHigh.fill(2.5);
+            side->winOdds[2] = odds;
+            side->placeLow[2] = odds;
+            side->placeHigh[2] = odds;
+        }
+        QCOMPARE(simulateHorse(*slot, 1).labels[TanN].text, QStringLiteral("   5.0"));
+        const SimulationLabels three = simulateHorse(*slot, 3).labels;
+        QCOMPARE(three[Tan].text, QStringLiteral(" 3"));
+        for (int label : {TanP, TanN, FukP, FukN}) {
+            QCOMPARE(three[size_t(label)].text, QString());
+            QCOMPARE(three[size_t(label)].background, bgr::White);
+        }
     }
 };
 

@@ -312,6 +312,12 @@ private Q_SLOTS:
         QVERIFY(!view.NextRace(&selected));
         QCOMPARE(selected, expected >= 0);
         QCOMPARE(view.currentRace(), expected >= 0 ? expected : 2);
+
+        // The desktop opens today's day at that race; the first race when
+        // none is left.
+        RaceView opened(m_dir.path(), m_clock);
+        QVERIFY(!opened.LoadDay(m_day->dayName(), {}, RaceView::FirstRace::NextToStart));
+        QCOMPARE(opened.currentRace(), std::max(0, expected));
     }
 
     void latestOffsetIsClampedAcrossKinds_data()
@@ -670,6 +676,45 @@ private Q_SLOTS:
                              m_day->payout("44", 9).at(103, "0100000099901").build()});
         QVERIFY(!view.reloadResults());
         QCOMPARE(view.shownResults().first().payout, QStringLiteral("     160"));
+    }
+
+    // The time the user chose stays chosen through the fetches that follow;
+    // a default time is applied anew.
+    void chosenTimeSurvivesTheFetches_data()
+    {
+        QTest::addColumn<bool>("userChoice");
+        QTest::addColumn<bool>("results"); // the results arrive; else an odds fetch
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("user's time, odds fetch") << true << false << QByteArray("0900");
+        QTest::newRow("user's time, results arrive") << true << true << QByteArray("0900");
+        QTest::newRow("default time, odds fetch") << false << false << QByteArray("0930");
+        QTest::newRow("default time, results arrive") << false << true << QByteArray("0930");
+    }
+    void chosenTimeSurvivesTheFetches()
+    {
+        QFETCH(bool, userChoice);
+        QFETCH(bool, results);
+        QFETCH(QByteArray, expected);
+        writeOneRace({"0900", "0910", "0920"});
+        RaceView view(m_dir.path(), m_clock);
+        QVERIFY(!view.LoadDay(m_day->dayName()));
+        QCOMPARE(view.slot(0).selected.selectedTime, QByteArray("0920")); // the default: nearest 09:40
+        if (userChoice)
+            QVERIFY(!view.ApplySelectedTime(0));
+        QCOMPARE(view.timeChosenByUser(), userChoice);
+
+        m_day->writeOdds("44", 11, "O1", snapshots(*m_day, "O1", "44", 11, {"0900", "0910", "0920", "0930"}));
+        if (results) {
+            m_day->writePayouts({m_day->payout("44", 11).build()});
+            QVERIFY(view.reloadResults());
+        } else {
+            view.reloadLatest(0);
+            QVERIFY(!view.refreshShownRace());
+        }
+        QCOMPARE(view.snapshotList().size(), 4);
+        QCOMPARE(view.snapshotTimes().value(view.selectedItem()), expected);
+        QCOMPARE(view.slot(0).selected.selectedTime, expected);
+        QCOMPARE(view.timeChosenByUser(), userChoice);
     }
 
     void postTimeChangeReachesTheSlot()

@@ -215,6 +215,12 @@ private Q_SLOTS:
     void copyOfTwelveRunnersAndFortySnapshots();
     void chartsRedrawOnlyFromFiveRunners();
     void busyFlagDuringComputationAndAfterAnError();
+    void combinationCells_data();
+    void combinationCells();
+    void combinationTotals_data();
+    void combinationTotals();
+    void rankAxisHoldsEveryPoint_data();
+    void rankAxisHoldsEveryPoint();
 };
 
 // Twelve horses in disjoint combinations of equal odds: every horse holds
@@ -624,6 +630,119 @@ void TstTimeSeries::busyFlagDuringComputationAndAfterAnError()
     hooks.yield = [] { throw std::runtime_error("cancelled"); };
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, series.compute(race.input(), hooks));
     QVERIFY(!series.busy());
+}
+
+// A combination cell of the "ｵｯｽﾞ(連番)" grids by its field: odds in tenths,
+// no votes, no entry, cancelled before or after sale. Only odds are painted
+// as a value (the info background); the rest stand on silver.
+void TstTimeSeries::combinationCells_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("value");
+    const int q = int(BetType::Quinella), bq = int(BetType::BracketQuinella), be = int(BetType::BracketExacta);
+    QTest::newRow("quinella odds") << q << QByteArray("001234") << QStringLiteral("123.4") << true;
+    QTest::newRow("quinella no votes") << q << QByteArray("000000") << QString() << false;
+    QTest::newRow("quinella no entry") << q << QByteArray("      ") << QString() << false;
+    QTest::newRow("quinella before sale") << q << QByteArray("------") << QStringLiteral("発売前取消") << false;
+    QTest::newRow("quinella after sale") << q << QByteArray("******") << QStringLiteral("発売後取消") << false;
+    QTest::newRow("bracket quinella after sale") << bq << QByteArray("*****") << QStringLiteral("発売後取消") << false;
+    QTest::newRow("bracket exacta odds") << be << QByteArray("000025") << QStringLiteral("   2.5") << true;
+    QTest::newRow("bracket exacta after sale") << be << QByteArray("******") << QStringLiteral("発売後取消") << false;
+}
+
+void TstTimeSeries::combinationCells()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, field);
+    QFETCH(QString, text);
+    QFETCH(bool, value);
+    const BetType t = BetType(type);
+    const Race race("20150605", "44", 8);
+    RecordBuilder r = race.odds(layoutOf(t).kind, "1000");
+    setOdds(r, t, 1, 100);   // the row has a total
+    setField(r, t, 2, field);
+    race.write(layoutOf(t).kind, {r});
+    TimeSeries series;
+    const TimeSeriesResult result = series.compute(race.input());
+    const Cell &cell = result.of(t).combinations.rows.at(0).at(3);
+    QCOMPARE(cell.text, text);
+    QCOMPARE(cell.background, std::optional<BgrColor>(value ? kInfoBk : bgr::Silver));
+}
+
+// The hidden total column of the combination grids, which the clipboard
+// copy carries, holds the 11-digit total whatever its size.
+void TstTimeSeries::combinationTotals_data()
+{
+    QTest::addColumn<qint64>("votes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("small") << qint64(5000) << QStringLiteral("       5000");
+    QTest::newRow("largest int") << qint64(2147483647) << QStringLiteral(" 2147483647");
+    QTest::newRow("beyond an int") << qint64(2147483648) << QStringLiteral(" 2147483648");
+    QTest::newRow("eleven digits") << qint64(99999999999) << QStringLiteral("99999999999");
+    QTest::newRow("none") << qint64(0) << QStringLiteral("           ");
+}
+
+void TstTimeSeries::combinationTotals()
+{
+    QFETCH(qint64, votes);
+    QFETCH(QString, text);
+    const Race race("20150605", "44", 6);
+    RecordBuilder r = race.odds("O2", "1000");
+    setOdds(r, BetType::Quinella, 1, 50);
+    setTotal(r, BetType::Quinella, votes);
+    race.write("O2", {r});
+    TimeSeries series;
+    const TimeSeriesResult result = series.compute(race.input());
+    QCOMPARE(result.of(BetType::Quinella).combinations.rows.at(0).at(1).text, text);
+    const QStringList copied = clipboardText(result, BetType::Quinella, SeriesTable::Combinations)
+                                   .split(QStringLiteral("\r\n"));
+    QCOMPARE(copied.at(3).split(QLatin1Char('\t')).at(1), text);
+}
+
+// In an 18-runner race the rank lines reach runners minus rank 1, 17 (7 for
+// brackets): the left axis of the rank chart holds every point.
+void TstTimeSeries::rankAxisHoldsEveryPoint_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("top");
+    QTest::newRow("win") << int(BetType::Win) << 17.0;
+    QTest::newRow("place") << int(BetType::Place) << 17.0;
+    QTest::newRow("quinella") << int(BetType::Quinella) << 17.0;
+    QTest::newRow("bracket quinella") << int(BetType::BracketQuinella) << 7.0;
+}
+
+void TstTimeSeries::rankAxisHoldsEveryPoint()
+{
+    QFETCH(int, type);
+    QFETCH(double, top);
+    const BetType t = BetType(type);
+    const Race race("20150605", "44", 18);
+    RecordBuilder r = race.odds(layoutOf(t).kind, "1000");
+    if (t == BetType::Win || t == BetType::Place) {
+        for (int h = 1; h <= 18; ++h) {
+            setOdds(r, t, h, 20 * h);
+            r.number(layoutOf(t).first + layoutOf(t).stride * (h - 1) + (t == BetType::Win ? 4 : 8), 2, h);
+        }
+    } else {
+        for (int c = 1; c <= combinationCount(t); ++c) {
+            const Combination m = CombinationMembers(t, c);
+            setOdds(r, t, c, 10 * (m.first * 20 + m.second));
+        }
+    }
+    race.write(layoutOf(t).kind, {r});
+    TimeSeries series;
+    const TimeSeriesResult result = series.compute(race.input());
+    double highest = -1;
+    for (const QList<ChartPoint> &line : result.of(t).rankPoints) {
+        for (const ChartPoint &p : line) {
+            QVERIFY(p.y >= 0);
+            highest = std::max(highest, p.y);
+        }
+    }
+    QCOMPARE(highest, top);
+    QVERIFY2(highest <= rankAxisMaximum(t), qPrintable(QString::number(rankAxisMaximum(t))));
 }
 
 QTEST_GUILESS_MAIN(TstTimeSeries)
