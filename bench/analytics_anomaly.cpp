@@ -440,7 +440,7 @@ void BM_ModelAnalyses(benchmark::State &state)
         sort.click(change, 20);
         const OddsSimulation sim = simulateHorse(slot, 1);
         for (const char *chart : kChartNames)
-            rows += betChart(QString::fromLatin1(chart), slot.latest, kRunners, 50).series[0].bars.size();
+            rows += betChart(QString::fromLatin1(chart), slot.latest, kRunners, 50, true).series[0].bars.size();
         benchmark::DoNotOptimize(rows + change.rows.size() + sim.grids[2].rows.size());
     }
 }

@@ -2,10 +2,13 @@
 
 #include "fonts.h"
 #include "pages/headerpanel.h"
+#include "pages/keptsplitter.h"
 #include "pages/racecardpage.h"
 #include "pages/resultspage.h"
 #include "pages/snapshotpanel.h"
 #include "tablemenu.h"
+
+#include "raceview/raceview.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -17,6 +20,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -79,7 +83,8 @@ protected:
 
 } // namespace
 
-MainFrame::MainFrame(QMainWindow &window, Prompter &prompter)
+MainFrame::MainFrame(QMainWindow &window, Prompter &prompter, const QString &settingsPath)
+    : m_settingsPath(settingsPath), m_prompter(prompter)
 {
     auto *central = named(new QWidget(&window), "MainPanel");
     auto *outer = new QVBoxLayout(central);
@@ -162,7 +167,10 @@ MainFrame::MainFrame(QMainWindow &window, Prompter &prompter)
     lv->addWidget(downloadStatus);
     lv->addWidget(raceList, 3);
     lv->addWidget(snapshotPanel, 2);
-    left->setMinimumWidth(150);
+    // The race list's items ("大井 10R") and the snapshot times are short: the
+    // tabs take the width, so that the race card's bet types all show at the
+    // window's default size.
+    left->setMinimumWidth(100);
 
     // Right side: the race header above the tabs.
     auto *right = named(new QWidget(central), "RightPanel");
@@ -202,7 +210,8 @@ MainFrame::MainFrame(QMainWindow &window, Prompter &prompter)
     split->addWidget(right);
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
-    split->setSizes({170, 830});
+    split->setSizes({110, 890});
+    keepSplitterSizes(*split, m_settingsPath, m_prompter);
 
     outer->addWidget(row1);
     outer->addWidget(row2);
@@ -226,6 +235,21 @@ void MainFrame::replaceTab(const QString &tabName, QWidget *page)
     if (page->objectName().isEmpty())
         page->setObjectName(tabName);
     tabs->insertTab(index, page, title);
+    keepSplitterSizes(*page, m_settingsPath, m_prompter);
+}
+
+void MainFrame::followRaceChanges(const RaceView &view)
+{
+    QObject::connect(&view, &RaceView::raceShown, tabs, [this, &view] {
+        const std::pair shown{view.dayName(), view.currentRace()};
+        if (shown == m_raceShown)
+            return;
+        m_raceShown = shown;
+        for (QAbstractScrollArea *area : tabs->findChildren<QAbstractScrollArea *>()) {
+            area->horizontalScrollBar()->setValue(0);
+            area->verticalScrollBar()->setValue(0);
+        }
+    });
 }
 
 } // namespace quorvex::app

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -10,6 +12,10 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QWidget;
+
+namespace quorvex {
+class RaceView;
+} // namespace quorvex
 
 namespace quorvex::app {
 
@@ -23,15 +29,22 @@ class SnapshotPanel;
 // day's races and the snapshot times, the race header and the eight tabs, the
 // analysis tabs as placeholders until their pages are installed. Control
 // names become objectNames. Built into the window, which owns every widget;
-// the members only point at them.
+// the members only point at them. The splitter between the left panel and
+// the tabs (MainSplitter), and those of the pages installed, keep the sizes
+// the user gives them in the settings file at `settingsPath`.
 struct MainFrame final {
-    MainFrame(QMainWindow &window, Prompter &prompter);
+    MainFrame(QMainWindow &window, Prompter &prompter, const QString &settingsPath);
 
     // Puts `page` in the place of the tab whose widget has the objectName
     // `tabName`, with the tab's caption and position, and names the page
     // after it unless it has a name. The placeholder is deleted. Throws
     // std::logic_error when no tab has that name.
     void replaceTab(const QString &tabName, QWidget *page);
+
+    // When the race view shows another race (or day), every table and
+    // scroll area of the tabs goes back to its top-left corner, so that a new
+    // race starts at its first columns; the same race shown again keeps them.
+    void followRaceChanges(const RaceView &view);
 
     // Upper tool bar row.
     QPushButton *showMainButton = nullptr;   // ShowMainBtn
@@ -61,6 +74,11 @@ struct MainFrame final {
     QTabWidget *analysisTabs = nullptr;      // PageControl3, inside the hidden tab BunsekiTab
     RaceCardPage *raceCardPage = nullptr;
     ResultsPage *resultsPage = nullptr;
+
+private:
+    QString m_settingsPath;
+    Prompter &m_prompter;
+    std::pair<QString, int> m_raceShown{QString(), -1};
 };
 
 } // namespace quorvex::app

@@ -180,6 +180,28 @@ int raceCardRowHeight(const RaceCard &card)
     return std::max(kRaceCardRowHeight, bottom + kGridLineWidth);
 }
 
+int raceCardBetColumnMinimum(const RaceCard &card)
+{
+    // The texts measured in a cell of ample width; the cell keeps a grid
+    // line's width and two pixels beyond the rightmost one.
+    const QRect probe(0, 0, 1000, 1000);
+    int right = 0;
+    const auto measure = [&](const CardCell &cell) {
+        for (const PlacedText &t : placeCellTexts(cell, probe))
+            right = std::max(right, t.box.right() + 1);
+        if (cell.corner)
+            right = std::max(right, cornerBox(*cell.corner, probe).right() + 1);
+    };
+    for (int c = kRaceCardFirstBetColumn; c < kRaceCardColumns; ++c) {
+        if (card.columnWidths[size_t(c)] < 0)
+            continue;
+        measure(card.heading[size_t(c)]);
+        for (const RaceCardRow &row : card.rows)
+            measure(row.cells[size_t(c)]);
+    }
+    return right + kGridLineWidth + 2;
+}
+
 std::array<int, kRaceCardColumns> raceCardShownWidths(const RaceCard &card, int available)
 {
     std::array<int, kRaceCardColumns> widths = card.columnWidths;
@@ -192,17 +214,30 @@ std::array<int, kRaceCardColumns> raceCardShownWidths(const RaceCard &card, int 
         if (c >= kRaceCardFirstBetColumn)
             ++betColumns;
     }
-    const int room = available - used;
-    if (room <= 0 || betColumns == 0)
+    int room = available - used;
+    if (room == 0 || betColumns == 0)
         return widths;
-    int share = room / betColumns;
+    if (room < 0) {
+        // Too narrow: the bet types give up width down to what their texts
+        // need; what is still missing is scrolled to.
+        const int minimum = raceCardBetColumnMinimum(card);
+        int spare = 0;
+        for (int c = kRaceCardFirstBetColumn; c < kRaceCardColumns; ++c)
+            if (widths[size_t(c)] >= 0)
+                spare += std::max(0, widths[size_t(c)] - minimum);
+        room = std::max(room, -spare);
+        if (room == 0)
+            return widths;
+    }
+    // Shared evenly, the first columns taking the odd pixels.
+    const int share = room / betColumns;
     int odd = room % betColumns;
     for (int c = kRaceCardFirstBetColumn; c < kRaceCardColumns; ++c) {
         if (widths[size_t(c)] < 0)
             continue;
-        widths[size_t(c)] += share + (odd > 0 ? 1 : 0);
-        if (odd > 0)
-            --odd;
+        const int step = odd > 0 ? 1 : (odd < 0 ? -1 : 0);
+        widths[size_t(c)] += share + step;
+        odd -= step;
     }
     return widths;
 }

@@ -87,9 +87,15 @@ QRect cornerBox(const CardCorner &corner, const QRect &cellRect);
 // card's own row height.
 int raceCardRowHeight(const RaceCard &card);
 
+// The narrowest a bet-type column of the card can be with every text of
+// every visible bet-type cell (the heading's included) inside it.
+int raceCardBetColumnMinimum(const RaceCard &card);
+
 // The widths the grid shows for `available` pixels of viewport: the card's
-// widths, hidden columns kept at -1; when they leave room, the visible
-// bet-type columns share it equally (the first ones take the odd pixels).
+// widths, hidden columns kept at -1; the visible bet-type columns share the
+// room left (the first ones take the odd pixels), or give up the pixels
+// missing, none narrower than raceCardBetColumnMinimum (beyond that the card
+// scrolls).
 std::array<int, kRaceCardColumns> raceCardShownWidths(const RaceCard &card, int available);
 
 } // namespace quorvex::app

@@ -55,7 +55,7 @@ TMainForm::TMainForm(const AppEnvironment &env, QWidget *parent)
     statusBar()->hide();
 
     m_view = new RaceView(m_env.baseFolder, *m_env.clock, this);
-    m_frame = std::make_unique<MainFrame>(*this, *m_env.prompter);
+    m_frame = std::make_unique<MainFrame>(*this, *m_env.prompter, TIniGT::pathIn(m_env.baseFolder));
     m_commands = std::make_unique<MainCommands>(*this, TIniGT::pathIn(m_env.baseFolder), *m_env.prompter);
     m_printing = std::make_unique<MainPrinting>(*this, m_windows, *m_env.prompter);
     followRaceView();
@@ -97,6 +97,7 @@ void TMainForm::followRaceView()
     installPage(QStringLiteral("IjoTab"), new AnomalyPage(settingsPath, *m_env.prompter), AnomalyPage::kFollows);
     installPage(QStringLiteral("DansoTab"), new GapPage(*m_env.prompter), GapPage::kFollows);
     installPage(QStringLiteral("HendoTab"), new ChangePage(*m_env.prompter), ChangePage::kFollows);
+    m_frame->followRaceChanges(*m_view);
 }
 
 void TMainForm::connectHandlers()

@@ -89,7 +89,7 @@ int runChart(Context &context, const QStringList &args)
     const RaceSlot &slot = shown.view->slot(shown.index);
     const int shareMax = TIniGT(TIniGT::pathIn(context.home)).read(kLeftAsixMax);
     const BetChart chart = betChart(name, chartOfLatestSide(name) ? slot.latest : slot.selected,
-                                    runnersOf(slot), shareMax);
+                                    runnersOf(slot), shareMax, shown.view->trifectaColumnVisible());
     Table table{{QStringLiteral("series"), QStringLiteral("label"), QStringLiteral("value")}, {}};
     for (const ChartSeries &series : chart.series) {
         for (const ChartBar &bar : series.bars)

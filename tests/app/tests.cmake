@@ -15,3 +15,4 @@ quorvex_add_test(tst_printform SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_printform.c
 quorvex_add_test(tst_anomalytab SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_anomalytab.cpp LIBS quorvex-app)
 quorvex_add_test(tst_desktopwalk SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_desktopwalk.cpp LIBS quorvex-app)
 quorvex_add_test(tst_racecardlayout SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_racecardlayout.cpp LIBS quorvex-app)
+quorvex_add_test(tst_mainlayout SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mainlayout.cpp LIBS quorvex-app)

@@ -20,6 +20,8 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -231,11 +233,24 @@ private Q_SLOTS:
         QCOMPARE(win->count(), 4);
         QCOMPARE(win->at(3), 3.0);   // horse 4 first in win at the latest time
         QCOMPARE(win->color(), QColor(Qt::red));
-        QVERIFY(barSet("Chart3", "BarSeries10"));
         QVERIFY(!barSet("Chart3", "BarSeries1"));
+        // The trifecta is ignored: as the race card hides its column, no chart
+        // has a trifecta series, and no legend names it.
+        for (const char *chart : {"Chart1", "Chart2", "Chart3", "Chart4"}) {
+            QStringList legend;
+            for (QLegendMarker *marker : child<QChartView>(chart)->chart()->legend()->markers())
+                legend << marker->label();
+            QCOMPARE(legend, QStringList({QStringLiteral("単勝"), QStringLiteral("馬連"), QStringLiteral("馬単"),
+                                          QStringLiteral("3連複")}));
+        }
+        QVERIFY(barSet("Chart3", "BarSeries9"));
+        QVERIFY(!barSet("Chart3", "BarSeries10"));
 
+        // The axis maximum steps by ten.
         auto *spin = child<QSpinBox>("SpinEdit1");
         QCOMPARE(spin->value(), 50);
+        spin->stepDown();
+        QCOMPARE(spin->value(), 40);
         spin->setValue(30);
         QCOMPARE(TIniGT(TIniGT::pathIn(m_home.path())).read(kLeftAsixMax), 30);
         for (const char *name : {"Chart1", "Chart3"}) {

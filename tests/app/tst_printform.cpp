@@ -144,6 +144,7 @@ private Q_SLOTS:
     void painterMapsPageToDevice();
     void printRefusals();
     void previewOrPrintAtOnce();
+    void previewWithoutPrinter();
     void pdfAndSettings();
     void mainWindowPrintButton();
 };
@@ -271,6 +272,36 @@ void TestPrintForm::previewOrPrintAtOnce()
     QTest::mouseClick(printPage, Qt::LeftButton);
     QCOMPARE(racePdfProblem(printed), QString());
     QVERIFY(home.prompter.said.isEmpty());
+}
+
+// Without a printer the preview still opens, and its "PDFに保存..." saves the
+// page; only printing says that there is no printer.
+void TestPrintForm::previewWithoutPrinter()
+{
+    Home home;
+    writePrintRace(home.day);
+    home.ini().write(kPrintPreview, true);
+    RaceView view(home.dir.path(), home.clock);
+    view.LoadDay(home.day.dayName());
+    TAllPrintForm form(view, home.env);
+    form.setPrinterCheck([] { return false; });
+    const QString pdf = home.dir.filePath(QStringLiteral("preview.pdf"));
+    form.setPdfPathChooser([&](const QString &) { return pdf; });
+
+    form.PrintBtnClick();
+    QVERIFY(home.prompter.said.isEmpty());
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.windowTitle(), QStringLiteral("出馬表　印刷"));
+    QVERIFY(!form.page().ops.isEmpty());
+    auto *save = form.findChild<QPushButton *>(QStringLiteral("PdfBtn"));
+    QVERIFY(save && save->isVisible());
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(home.prompter.said.isEmpty());
+    QCOMPARE(racePdfProblem(pdf), QString());
+
+    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("PrintPageBtn")), Qt::LeftButton);
+    QCOMPARE(home.prompter.take(),
+             QStringList({QStringLiteral("beep"), QStringLiteral("info:プリンタが登録されていません")}));
 }
 
 void TestPrintForm::pdfAndSettings()

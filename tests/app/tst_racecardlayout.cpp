@@ -18,6 +18,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -181,16 +182,24 @@ private Q_SLOTS:
         QVERIFY(grid()->frozenView()->isHidden());
     }
 
-    // At 1024x768 the card is wider than its viewport: it keeps its widths
-    // and scrolls, and the runner columns stay at the left edge, row for row,
-    // while the last bet type comes into view.
+    // Narrowed by the splitter, the card is wider than its viewport even with
+    // its bet types as narrow as their texts allow: the runner columns keep
+    // their widths, the bet types their narrowest, the card scrolls, and the
+    // runner columns stay at the left edge, row for row, while the last bet
+    // type comes into view.
     void narrowWindowKeepsTheRunnerColumns()
     {
         showDayAt({1024, 768});
+        form()->findChild<QSplitter *>(QStringLiteral("MainSplitter"))->setSizes({400, 624});
+        QCoreApplication::processEvents();
         const RaceCard &card = form()->raceCard().card();
-        for (int c = 0; c < kRaceCardColumns; ++c)
+        const int narrowest = raceCardBetColumnMinimum(card);
+        QVERIFY(narrowest < card.columnWidths[kRaceCardFirstBetColumn]);
+        for (int c = 0; c < kRaceCardColumns; ++c) {
             if (!grid()->isColumnHidden(c))
-                QCOMPARE(grid()->columnWidth(c), card.columnWidths[size_t(c)]);
+                QCOMPARE(grid()->columnWidth(c),
+                         c < kRaceCardFirstBetColumn ? card.columnWidths[size_t(c)] : narrowest);
+        }
         QScrollBar *across = grid()->horizontalScrollBar();
         QVERIFY(across->maximum() > 0);
         QTableView *frozen = grid()->frozenView();

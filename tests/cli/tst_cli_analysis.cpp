@@ -318,13 +318,13 @@ private Q_SLOTS:
                                               s("BarSeries1\t 2\t1"), s("BarSeries1\t 3\t0"),
                                               s("BarSeries1\t 4\t3")}));
         QVERIFY(!rank.out.contains(QStringLiteral("BarSeries5")));
-        // Share chart, selected side: win shares 80 / odds for every horse,
-        // trifecta bars of 0.
+        // Share chart, selected side: win shares 80 / odds for every horse;
+        // the trifecta is ignored, so the chart has no trifecta series.
         const QStringList share = lines(chart("Chart3"));
-        QCOMPARE(share.size(), 1 + 5 * 4);
+        QCOMPARE(share.size(), 1 + 4 * 4);
         QCOMPARE(share.mid(1, 4), QStringList({s("BarSeries6\t 1\t40"), s("BarSeries6\t 2\t25"),
                                                s("BarSeries6\t 3\t8.16327"), s("BarSeries6\t 4\t4")}));
-        QCOMPARE(share.last(), s("BarSeries10\t 4\t0"));
+        QVERIFY(share.last().startsWith(s("BarSeries9\t 4\t")));
 
         QCOMPARE(chart("Chart9").status, 1);
         const CliRun refused = show({QStringLiteral("chart"), QStringLiteral("Chart1"), QStringLiteral("20150605"),

@@ -4,6 +4,7 @@
 #include "analytics/winplacedivergence.h"
 #include "fonts.h"
 #include "guard.h"
+#include "pages/gridview.h"
 #include "raceview/raceview.h"
 #include "shell/tinigt.h"
 #include "tablemenu.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -24,10 +26,6 @@ namespace quorvex::app {
 namespace {
 
 constexpr int kRowHeight = 18;
-const QList<int> kChangeWidths{30, 60, 60, 30, 60, 60, 30, 50, 30, 30};
-const QList<int> kUnmovedWidths{30, 60, 60, 30, 30, 30};
-const QList<int> kWinPlaceWidths{30, 60, 60, 30, 60, 30, 50, 30, 30};
-const QList<int> kUnchangedWidths{30, 60, 60, 30, 60, 30, 30, 30};
 
 template <typename T>
 T *named(T *widget, const char *name)
@@ -41,20 +39,24 @@ QLabel *label(const char *text, QWidget *parent)
     return new QLabel(QString::fromUtf8(text), parent);
 }
 
-// Two grids side by side, captioned 単勝 and 複勝.
-QWidget *pair(QTableView *win, QTableView *place)
+// Two grids side by side, captioned 単勝 and 複勝, in a splitter the user
+// moves (kept in the settings file under the splitter's name).
+QWidget *pair(const char *name, QTableView *win, QTableView *place)
 {
     auto *page = new QWidget;
     auto *h = new QHBoxLayout(page);
     h->setContentsMargins(2, 2, 2, 2);
+    auto *split = named(new QSplitter(Qt::Horizontal, page), name);
+    split->setChildrenCollapsible(false);
     for (auto [caption, view] : {std::pair{"単勝", win}, std::pair{"複勝", place}}) {
-        auto *box = new QGroupBox(QString::fromUtf8(caption), page);
+        auto *box = new QGroupBox(QString::fromUtf8(caption), split);
         auto *v = new QVBoxLayout(box);
         v->setContentsMargins(2, 2, 2, 2);
         view->setParent(box);
         v->addWidget(view);
-        h->addWidget(box);
+        split->addWidget(box);
     }
+    h->addWidget(split);
     return page;
 }
 
@@ -76,7 +78,7 @@ AnomalyPage::AnomalyPage(QString settingsPath, Prompter &prompter, QWidget *pare
     setObjectName(QStringLiteral("IjoTab"));
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(2, 2, 2, 2);
-    m_summary = grid("StringGrid19", {});
+    m_summary = grid("StringGrid19");
     m_summary->setFixedHeight(10 * kRowHeight + 4);
     v->addWidget(m_summary);
 
@@ -103,7 +105,7 @@ QSpinBox *AnomalyPage::thresholdBox(const char *name, const IntKey &key, int ste
     return box;
 }
 
-QTableView *AnomalyPage::grid(const char *name, QList<int> widths)
+QTableView *AnomalyPage::grid(const char *name)
 {
     auto *view = named(new QTableView(this), name);
     auto *model = new TableModel(view);
@@ -115,12 +117,12 @@ QTableView *AnomalyPage::grid(const char *name, QList<int> widths)
     view->verticalHeader()->hide();
     view->verticalHeader()->setDefaultSectionSize(kRowHeight);
     view->horizontalHeader()->setMinimumSectionSize(20);
-    // The rules give 30-pixel columns to two-character headings: clip, never
-    // elide, so that "人気" stays readable.
+    // Columns as wide as their texts, so that both grids of a pair, 確人 and
+    // 着順 included, show whole side by side at the window's default size.
     view->setFont(gothicPixelFont(11));
     view->setTextElideMode(Qt::ElideNone);
     view->setWordWrap(false);
-    view->setProperty("columnWidths", QVariant::fromValue(widths));
+    view->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     installTableMenu(view, m_prompter);
     return view;
 }
@@ -128,10 +130,7 @@ QTableView *AnomalyPage::grid(const char *name, QList<int> widths)
 void AnomalyPage::setGrid(QTableView *view, Table table)
 {
     static_cast<TableModel *>(view->model())->setTable(std::move(table));
-    const QList<int> widths = view->property("columnWidths").value<QList<int>>();
-    const int columns = view->model()->columnCount();
-    for (int c = 0; c < columns; ++c)
-        view->setColumnWidth(c, c < widths.size() ? widths[c] : (c == 0 ? 90 : 40));
+    fitColumnsToTexts(view);
 }
 
 // One search's controls: "<lead> [percent] ％ <tail>", "<lead> [rank gap]
@@ -170,11 +169,11 @@ QWidget *AnomalyPage::buildTimeDifferenceTab()
     const char *names[] = {"StringGrid10", "StringGrid11", "StringGrid12",
                            "StringGrid13", "StringGrid14", "StringGrid15"};
     for (int g = 0; g < 6; ++g)
-        m_timeGrids[size_t(g)] = grid(names[g], g < 4 ? kChangeWidths : kUnmovedWidths);
+        m_timeGrids[size_t(g)] = grid(names[g]);
     auto *tabs = named(new QTabWidget(page), "JisaPageControl");
-    tabs->addTab(pair(m_timeGrids[0], m_timeGrids[1]), QStringLiteral("ｵｯｽﾞ変動率調査"));
-    tabs->addTab(pair(m_timeGrids[2], m_timeGrids[3]), QStringLiteral("ｵｯｽﾞ人気変動調査"));
-    tabs->addTab(pair(m_timeGrids[4], m_timeGrids[5]), QStringLiteral("不動人気馬調査"));
+    tabs->addTab(pair("IjoRateSplitter", m_timeGrids[0], m_timeGrids[1]), QStringLiteral("ｵｯｽﾞ変動率調査"));
+    tabs->addTab(pair("IjoRankSplitter", m_timeGrids[2], m_timeGrids[3]), QStringLiteral("ｵｯｽﾞ人気変動調査"));
+    tabs->addTab(pair("IjoUnmovedSplitter", m_timeGrids[4], m_timeGrids[5]), QStringLiteral("不動人気馬調査"));
     v->addWidget(tabs, 1);
     return page;
 }
@@ -190,8 +189,7 @@ QWidget *AnomalyPage::buildWinPlaceTab()
                                 {"単複ｵｯｽﾞ人気順位差", m_spinEdit5}, "IjoTFSearchBtn",
                                 &AnomalyPage::IjoTFSearchBtnClick));
 
-    m_winPlaceGrids = {grid("StringGrid16", kWinPlaceWidths), grid("StringGrid17", kWinPlaceWidths),
-                       grid("StringGrid18", kUnchangedWidths)};
+    m_winPlaceGrids = {grid("StringGrid16"), grid("StringGrid17"), grid("StringGrid18")};
     auto *tabs = named(new QTabWidget(page), "TFPageControl");
     tabs->addTab(single(m_winPlaceGrids[0]), QStringLiteral("単複乖離率調査"));
     tabs->addTab(single(m_winPlaceGrids[1]), QStringLiteral("単複人気差調査"));

@@ -68,7 +68,7 @@ private:
     };
     QHBoxLayout *searchControls(QWidget *page, const Threshold &percent, const Threshold &rankGap,
                                 const char *buttonName, void (AnomalyPage::*search)());
-    QTableView *grid(const char *name, QList<int> widths);
+    QTableView *grid(const char *name);
     void setGrid(QTableView *view, Table table);
     AnomalyThresholds thresholds() const;
     void runTimeDifference(const std::optional<WinPlaceSeries> &series);

@@ -1,6 +1,7 @@
 #include "pages/changepage.h"
 
 #include "analytics/analysiscells.h"
+#include "fonts.h"
 #include "pages/gridview.h"
 #include "raceview/raceview.h"
 
@@ -15,12 +16,13 @@ using namespace quorvex::analytics;
 ChangePage::ChangePage(Prompter &prompter, QWidget *parent) : RacePage(parent)
 {
     setObjectName(QStringLiteral("HendoTab"));
-    // The table's widths suit a narrower face than the grids' one: a quarter
-    // more keeps the two-digit ranks whole.
-    QList<int> widths;
-    for (int w : changeColumnWidths())
-        widths << w * 5 / 4;
-    m_grid = analysisGrid(this, "StringGrid26", widths, prompter);
+    // Columns as wide as their texts, in the anomaly grids' smaller face and
+    // a pixel from the grid lines: the thirty columns then fit the window's
+    // default size (the fixed widths of the rules cut the table after
+    // MaxOZ複).
+    m_grid = analysisGrid(this, "StringGrid26", {}, prompter);
+    m_grid->setFont(gothicPixelFont(11));
+    makeGridDense(m_grid);
     m_grid->setMouseTracking(true);
     m_grid->viewport()->setMouseTracking(true);
     m_grid->viewport()->installEventFilter(this);
@@ -29,7 +31,7 @@ ChangePage::ChangePage(Prompter &prompter, QWidget *parent) : RacePage(parent)
             StringGrid26HeaderClick(index.column());
     });
     auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(2, 2, 2, 2);
+    v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(m_grid);
     m_table.headers = changeHeaders();
     show();

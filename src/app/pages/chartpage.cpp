@@ -111,6 +111,7 @@ ChartPage::ChartPage(QString settingsPath, QWidget *parent)
     m_spinEdit1 = new QSpinBox(this);
     m_spinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     m_spinEdit1->setRange(kLeftAsixMax.minimum, kLeftAsixMax.maximum);
+    m_spinEdit1->setSingleStep(10);
     m_spinEdit1->setValue(TIniGT(m_settingsPath).read(kLeftAsixMax));
     connect(m_spinEdit1, &QSpinBox::valueChanged, this, &ChartPage::SpinEdit1Change);
 
@@ -138,10 +139,11 @@ void ChartPage::showRace(const RaceView &view)
     const RaceSlot &slot = view.slot(race);
     const int runners = runnersOf(slot);
     const int shareMax = m_spinEdit1->value();
+    const bool withTrifecta = view.trifectaColumnVisible();
     for (BetChartView *chart : m_charts) {
         const QString name = chart->objectName();
         const OddsSide &side = chartOfLatestSide(name) ? slot.latest : slot.selected;
-        chart->display(betChart(name, side, runners, shareMax), runners);
+        chart->display(betChart(name, side, runners, shareMax, withTrifecta), runners);
     }
 }
 
@@ -150,7 +152,7 @@ void ChartPage::clearRace()
     static const OddsSide none{};
     const int shareMax = m_spinEdit1->value();
     for (BetChartView *chart : m_charts)
-        chart->display(betChart(chart->objectName(), none, 0, shareMax), 0);
+        chart->display(betChart(chart->objectName(), none, 0, shareMax, false), 0);
 }
 
 void ChartPage::SpinEdit1Change(int value)

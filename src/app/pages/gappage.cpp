@@ -7,6 +7,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -17,21 +18,27 @@ using namespace quorvex::analytics;
 
 namespace {
 
-const QList<int> kGapWidths{36, 20, 24, 130, 45, 40, 52, 44, 44, 44, 44, 24, 24, 52};
-
-QWidget *pairPage(QTableView *win, QTableView *place)
+// The win grid of one moment above the place grid, in a splitter the user
+// moves (kept in the settings file under the splitter's name): each grid has
+// the page's width, so that every column, the results' included, shows at
+// the window's default size; side by side the two do not fit.
+QWidget *pairPage(const char *name, QTableView *win, QTableView *place)
 {
     auto *page = new QWidget;
     auto *h = new QHBoxLayout(page);
     h->setContentsMargins(2, 2, 2, 2);
+    auto *split = new QSplitter(Qt::Vertical, page);
+    split->setObjectName(QString::fromLatin1(name));
+    split->setChildrenCollapsible(false);
     for (auto [caption, view] : {std::pair{"単勝", win}, std::pair{"複勝", place}}) {
-        auto *box = new QGroupBox(QString::fromUtf8(caption), page);
+        auto *box = new QGroupBox(QString::fromUtf8(caption), split);
         auto *v = new QVBoxLayout(box);
         v->setContentsMargins(2, 2, 2, 2);
         view->setParent(box);
         v->addWidget(view);
-        h->addWidget(box);
+        split->addWidget(box);
     }
+    h->addWidget(split);
     return page;
 }
 
@@ -47,13 +54,13 @@ GapPage::GapPage(Prompter &prompter, QWidget *parent) : RacePage(parent)
     setObjectName(QStringLiteral("DansoTab"));
     static const char *const names[] = {"StringGrid20", "StringGrid21", "StringGrid22", "StringGrid23"};
     for (size_t i = 0; i < m_grids.size(); ++i) {
-        m_grids[i] = analysisGrid(this, names[i], kGapWidths, prompter);
+        m_grids[i] = analysisGrid(this, names[i], {}, prompter);
         showGridTable(m_grids[i], emptyGap());
     }
     auto *tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("DansoPageControl"));
-    tabs->addTab(pairPage(m_grids[0], m_grids[1]), QStringLiteral("選択時刻"));
-    tabs->addTab(pairPage(m_grids[2], m_grids[3]), QStringLiteral("最新時刻"));
+    tabs->addTab(pairPage("DansoSelectedSplitter", m_grids[0], m_grids[1]), QStringLiteral("選択時刻"));
+    tabs->addTab(pairPage("DansoLatestSplitter", m_grids[2], m_grids[3]), QStringLiteral("最新時刻"));
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(tabs);

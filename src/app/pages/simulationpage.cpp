@@ -15,24 +15,26 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace quorvex::app {
 
 using namespace quorvex::analytics;
 
 namespace {
 
-const QList<int> kSimWidths{32, 70, 68, 68};
-
-QLabel *oddsLabel(QWidget *parent, const char *name, int width)
+// The labels are as wide as the widest text they take: odds "%6.1f", the
+// place range "%5.1f～%5.1f", the horse "%2d".
+QLabel *oddsLabel(QWidget *parent, const char *name, const QString &widest)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAutoFillBackground(true);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
-    label->setFixedWidth(width);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(gothicPixelFont(14, true));
+    label->setFixedWidth(label->fontMetrics().horizontalAdvance(widest) + 2 * label->frameWidth() + 8);
     return label;
 }
 
@@ -40,6 +42,10 @@ QLabel *caption(const char *text, QWidget *parent)
 {
     return new QLabel(QString::fromUtf8(text), parent);
 }
+
+constexpr int kGridsPerRow = 4;
+constexpr size_t kTrifectaGrid = 6;
+static_assert(kSimulationTypes[kTrifectaGrid] == BetType::Trifecta);
 
 } // namespace
 
@@ -49,20 +55,22 @@ SimulationPage::SimulationPage(Prompter &prompter, QWidget *parent) : RacePage(p
     m_radioGroup = new QGroupBox(QStringLiteral("馬番"), this);
     m_radioGroup->setObjectName(QStringLiteral("RadioGroup2"));
     m_radioLayout = new QGridLayout(m_radioGroup);
-    m_radioLayout->setContentsMargins(4, 4, 4, 4);
+    m_radioLayout->setContentsMargins(4, 2, 4, 2);
+    m_radioLayout->setVerticalSpacing(0);
     m_buttons = new QButtonGroup(this);
     connect(m_buttons, &QButtonGroup::idClicked, this, &SimulationPage::RadioGroup2Click);
 
     static const char *const labelNames[] = {"TanLabel",    "FukLabel",    "TanOzPLabel",
                                              "TanOzNLabel", "FukOzPLabel", "FukOzNLabel"};
-    static const int labelWidths[] = {36, 36, 90, 90, 150, 150};
+    static const char *const widest[] = {"18", "18", "9999.9", "9999.9", "999.9～999.9", "999.9～999.9"};
     for (size_t i = 0; i < m_labels.size(); ++i) {
-        m_labels[i] = oddsLabel(this, labelNames[i], labelWidths[i]);
+        m_labels[i] = oddsLabel(this, labelNames[i], QString::fromUtf8(widest[i]));
         QPalette p = m_labels[i]->palette();
         p.setColor(QPalette::Window, Qt::white);
         m_labels[i]->setPalette(p);
     }
     auto *odds = new QGridLayout;
+    odds->setVerticalSpacing(2);
     odds->addWidget(caption("選択時刻", this), 0, 2, Qt::AlignCenter);
     odds->addWidget(caption("最新時刻", this), 0, 3, Qt::AlignCenter);
     odds->addWidget(caption("単勝", this), 1, 0);
@@ -74,30 +82,42 @@ SimulationPage::SimulationPage(Prompter &prompter, QWidget *parent) : RacePage(p
     odds->addWidget(m_labels[4], 2, 2);
     odds->addWidget(m_labels[5], 2, 3);
 
+    // The horse and its odds above, the seven grids below them, four to a
+    // row, each as wide as its columns: every column shows at the window's
+    // default size.
     static const char *const gridNames[] = {"StringGrid1", "StringGrid24", "StringGrid2", "StringGrid4",
                                             "StringGrid7", "StringGrid8",  "StringGrid9"};
     static const char *const captions[] = {"枠連", "枠単", "馬連", "ﾜｲﾄﾞ", "馬単", "3連複", "3連単"};
     auto *grids = new QGridLayout;
+    grids->setSpacing(4);
     for (size_t g = 0; g < m_grids.size(); ++g) {
         auto *box = new QGroupBox(QString::fromUtf8(captions[g]), this);
+        box->setObjectName(QString::fromLatin1(gridNames[g]) + QStringLiteral("Box"));
         auto *v = new QVBoxLayout(box);
         v->setContentsMargins(2, 2, 2, 2);
-        QList<int> widths = kSimWidths;
-        if (g >= 4)
-            widths = {36, 76, 76, 76};
-        m_grids[g] = analysisGrid(box, gridNames[g], widths, prompter);
+        m_grids[g] = analysisGrid(box, gridNames[g], {}, prompter);
         v->addWidget(m_grids[g]);
-        grids->addWidget(box, int(g) / 4, int(g) % 4);
+        m_boxes[g] = box;
+        grids->addWidget(box, int(g) / kGridsPerRow, int(g) % kGridsPerRow, Qt::AlignLeft);
     }
+    grids->setColumnStretch(kGridsPerRow, 1);
+    grids->setRowStretch(0, 1);
+    grids->setRowStretch(1, 1);
 
-    auto *left = new QVBoxLayout;
-    left->addWidget(m_radioGroup);
-    left->addLayout(odds);
-    left->addStretch(1);
-    auto *h = new QHBoxLayout(this);
-    h->setContentsMargins(2, 2, 2, 2);
-    h->addLayout(left);
-    h->addLayout(grids, 1);
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_radioGroup);
+    top->addSpacing(8);
+    top->addLayout(odds);
+    top->addStretch(1);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(2, 2, 2, 2);
+    v->addLayout(top);
+    v->addLayout(grids, 1);
+    // Until a race is shown the grids hold their headings alone.
+    const auto none = std::make_unique<RaceSlot>();
+    const OddsSimulation empty = simulateHorse(*none, 1);
+    for (size_t g = 0; g < m_grids.size(); ++g)
+        showGridTable(m_grids[g], withHeadingRow(empty.grids[g]));
 }
 
 int SimulationPage::chosenItem() const
@@ -115,7 +135,7 @@ void SimulationPage::fillItems(int runners)
         auto *b = new QRadioButton(QString::asprintf("%2d番", h), m_radioGroup);
         b->setObjectName(QStringLiteral("RadioGroup2Item%1").arg(h - 1));
         m_buttons->addButton(b, h - 1);
-        m_radioLayout->addWidget(b, (h - 1) % 9, (h - 1) / 9);
+        m_radioLayout->addWidget(b, (h - 1) / 9, (h - 1) % 9);
     }
 }
 
@@ -156,6 +176,9 @@ void SimulationPage::simulate()
     if (!m_view || !m_shown || item < 0)
         return;
     const OddsSimulation sim = simulateHorse(m_view->slot(m_shown->race), item + 1);
+    // As the race card's 3連単 column, the 3連単 grid shows only while the
+    // trifecta is neither ignored nor missing.
+    m_boxes[kTrifectaGrid]->setVisible(m_view->trifectaColumnVisible());
     for (size_t i = 0; i < m_labels.size(); ++i) {
         m_labels[i]->setText(sim.labels[i].text);
         QPalette p = m_labels[i]->palette();

@@ -61,6 +61,7 @@ private:
     QButtonGroup *m_buttons = nullptr;
     std::array<QLabel *, analytics::kSimulationLabels> m_labels{};
     std::array<QTableView *, analytics::kSimulationGrids> m_grids{};
+    std::array<QGroupBox *, analytics::kSimulationGrids> m_boxes{};   // a grid and its caption
 };
 
 } // namespace quorvex::app

@@ -151,12 +151,17 @@ bool TAllPrintForm::printerReady()
 
 void TAllPrintForm::PrintBtnClick()
 {
-    if (!composeShownRace() || !printerReady())
+    if (!composeShownRace())
+        return;
+    // The preview needs no printer: without one it still shows the page,
+    // which its "PDFに保存..." saves; only printing asks for a printer.
+    const bool preview = settings().read(kPrintPreview);
+    if (!preview && !printerReady())
         return;
     setWindowTitle(m_page.title);
     for (QPushButton *b : {m_printPageBtn, m_printerSetupBtn, m_pdfBtn, m_closeBtn})
         b->setVisible(true);
-    if (settings().read(kPrintPreview)) {
+    if (preview) {
         m_preview->updatePreview();
         show();
         raise();

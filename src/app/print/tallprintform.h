@@ -48,7 +48,8 @@ public:
     }
 
     // "印刷" of the main window: checks that there is something to print,
-    // composes the page, then previews or prints it.
+    // composes the page, then previews it (with or without a printer) or
+    // prints it (a printer needed).
     void PrintBtnClick();
     // "PDFに保存...": the same checks and page, written to a PDF file.
     void PdfBtnClick();

@@ -90,6 +90,7 @@ TJikeForm::TJikeForm(RaceView &view, Prompter &prompter, QWidget *parent)
     m_spinEdit1 = new QSpinBox(this);
     m_spinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     m_spinEdit1->setRange(kLeftAsixMax.minimum, kLeftAsixMax.maximum);
+    m_spinEdit1->setSingleStep(10);
     const TIniGT ini(TIniGT::pathIn(m_view.baseFolder()));
     m_spinEdit1->setValue(ini.read(kLeftAsixMax));
     m_clipBtn = new QPushButton(QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ"), this);

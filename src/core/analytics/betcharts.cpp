@@ -40,7 +40,7 @@ bool chartOfLatestSide(const QString &name)
     return name == QLatin1String("Chart1") || name == QLatin1String("Chart2");
 }
 
-BetChart betChart(const QString &name, const OddsSide &side, int runners, int shareMax)
+BetChart betChart(const QString &name, const OddsSide &side, int runners, int shareMax, bool withTrifecta)
 {
     static const QString titles[] = {QStringLiteral("単勝"), QStringLiteral("馬連"),
                                      QStringLiteral("馬単"), QStringLiteral("3連複"),
@@ -57,8 +57,10 @@ BetChart betChart(const QString &name, const OddsSide &side, int runners, int sh
     chart.leftMax = share ? shareMax : kRankAxisMax;
     chart.bottomTitle = QStringLiteral("馬番");
     const std::array<QString, 5> names = seriesNames(name);
-    for (size_t s = 0; s < 5; ++s) {
-        ChartSeries &series = chart.series[s];
+    for (size_t s = 0; s < kChartTypes.size(); ++s) {
+        if (kChartTypes[s] == BetType::Trifecta && !withTrifecta)
+            continue;
+        ChartSeries &series = chart.series.emplace_back();
         series.name = names[s];
         series.title = titles[s];
         series.colour = colours[s];

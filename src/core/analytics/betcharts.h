@@ -34,7 +34,9 @@ struct BetChart {
     QString leftTitle;
     double leftMax = 0;
     QString bottomTitle;
-    std::array<ChartSeries, 5> series;
+    // The series drawn and named in the legend, in the order of kChartTypes;
+    // the trifecta's is left out while the race card hides its column.
+    QList<ChartSeries> series;
 };
 
 // The charts by control name: Chart1 (share, latest), Chart2 (rank, latest),
@@ -51,7 +53,9 @@ inline constexpr std::array<BetType, 5> kChartTypes = {BetType::Win, BetType::Qu
 // Chart `name` from one side of the model for N runners. Share charts get
 // one bar per horse and series (the share, 0 when none) and the left axis
 // 0..shareMax; rank charts a bar of height N - rank for each ranked horse
-// only, on a left axis 0..18.
-BetChart betChart(const QString &name, const OddsSide &side, int runners, int shareMax);
+// only, on a left axis 0..18. Without `withTrifecta` (the race card's
+// trifecta column hidden: RaceView::trifectaColumnVisible) the chart has the
+// four other series only.
+BetChart betChart(const QString &name, const OddsSide &side, int runners, int shareMax, bool withTrifecta);
 
 } // namespace quorvex::analytics

@@ -16,13 +16,25 @@ namespace {
 // Table geometry: the heading box and each runner row are 126 high; the bet
 // type blocks are 180 wide from x 550.
 constexpr int kTableLeft = 50;
-constexpr int kTableRight = 1990;
 constexpr int kTableTop = 280;
 constexpr int kHeadingBottom = 406;
 constexpr int kRowHeight = 126;
 constexpr int kBlockLeft = 550;
 constexpr int kBlockWidth = 180;
 constexpr int kPrintedBetTypes = 8;   // win .. trifecta; no bracket exacta block
+
+// The blocks printed for the race shown: the trifecta, the last one, is left
+// out as the race card leaves out its column (ignored, or no trifecta file),
+// and the table ends at the right edge of the last block printed.
+int printedBetTypes(const RaceView &view)
+{
+    return view.trifectaColumnVisible() ? kPrintedBetTypes : kPrintedBetTypes - 1;
+}
+
+int tableRight(int blocks)
+{
+    return kBlockLeft + kBlockWidth * blocks;
+}
 
 struct PaperBracket {
     BgrColor fill;
@@ -181,9 +193,9 @@ QString clockText(const QByteArray &hhmm)
     return QString::fromLatin1(hhmm.left(2) + ':' + hhmm.mid(2, 2));
 }
 
-void writeTableHeadings(PageWriter &w)
+void writeTableHeadings(PageWriter &w, int blocks)
 {
-    w.frame(kTableLeft, kTableTop, kTableRight, kHeadingBottom, kThickPen);
+    w.frame(kTableLeft, kTableTop, tableRight(blocks), kHeadingBottom, kThickPen);
     w.text(55, 300, QStringLiteral("枠"), 11);
     w.text(105, 300, QStringLiteral("馬"), 11);
     w.text(105, 340, QStringLiteral("番"), 11);
@@ -194,7 +206,7 @@ void writeTableHeadings(PageWriter &w)
     w.text(155, 380, QStringLiteral("調教師名"), 6);
     w.text(445, 305, QStringLiteral("着順"), 9);
     w.text(445, 347, QStringLiteral("人気"), 9);
-    for (int k = 0; k < kPrintedBetTypes; ++k) {
+    for (int k = 0; k < blocks; ++k) {
         const int x = kBlockLeft + 5 + kBlockWidth * k;
         w.text(x, 285, QString::fromUtf16(kBetTypeHeadings[k]), 9);
         w.text(x, 315, QStringLiteral("選択時刻"), 8);
@@ -222,24 +234,26 @@ void writeBetTypeBlock(PageWriter &w, const BetTypeBlock &b, int k, int top)
     }
 }
 
-// One runner row; `newBracket` when the runner is the first of its bracket.
+// One runner row of `blocks` bet-type blocks; `newBracket` when the runner
+// is the first of its bracket.
 void writeRunnerRow(PageWriter &w, const QByteArray &runner, const RaceCardRow &row, int top,
-                    bool newBracket)
+                    bool newBracket, int blocks)
 {
+    const int right = tableRight(blocks);
     const int bracket = toInt(field(runner, se::kBracket));
     const bool known = bracket >= 1 && bracket <= kMaxBrackets;
     const PaperBracket paper = known ? kPaperBrackets[bracket - 1] : PaperBracket{bgr::White, bgr::Black, u""};
     w.fill(51, top, 99, top + kRowHeight, paper.fill);
     w.fill(101, top, 149, top + kRowHeight, bgr::PaleYellow);
     if (newBracket) {
-        w.line(kTableLeft, top, kTableRight, top, kThickPen);
+        w.line(kTableLeft, top, right, top, kThickPen);
         if (known) {
             w.text(60, top + 20, QString::fromUtf16(paper.name), 9, false, paper.text);
             w.frame(60, top + 60, 90, top + 110, kThinPen, paper.text);
             w.text(65, top + 70, QString::number(bracket), 11, false, paper.text);
         }
     } else {
-        w.line(100, top, kTableRight, top, kThinPen);
+        w.line(100, top, right, top, kThinPen);
     }
     w.text(107, top + 20, horseGlyph(toInt(field(runner, se::kHorse))), 11);
 
@@ -260,7 +274,7 @@ void writeRunnerRow(PageWriter &w, const QByteArray &runner, const RaceCardRow &
         w.text(445, top + 67, rightAligned(popularity, 2) + QStringLiteral("人"), 9, false,
                placingColour(popularity));
     }
-    for (int k = 0; k < kPrintedBetTypes; ++k)
+    for (int k = 0; k < blocks; ++k)
         writeBetTypeBlock(w, row.blocks[size_t(k)], k, top);
 }
 
@@ -296,22 +310,24 @@ PrintPage composeRaceCardPage(const RaceView &view)
     // The rows' cell fills come first and the table's lines after them, so
     // no fill covers a line.
     const QByteArrayView venue = field(race, rec::kVenue);
+    const int blocks = printedBetTypes(view);
     int previousBracket = -1;
     for (int j = 1; j <= n; ++j) {
         const QByteArray &runner = slot.runners[size_t(j - 1)];
         const RaceCardRow row = raceCardRow(runner, j, venue, slot.selected, slot.latest);
         const int bracket = toInt(field(runner, se::kBracket));
-        writeRunnerRow(w, runner, row, kHeadingBottom + kRowHeight * (j - 1), bracket != previousBracket);
+        writeRunnerRow(w, runner, row, kHeadingBottom + kRowHeight * (j - 1), bracket != previousBracket,
+                       blocks);
         previousBracket = bracket;
     }
 
     const int bottom = kHeadingBottom + kRowHeight * n;
-    w.frame(kTableLeft, kTableTop, kTableRight, bottom, kThickPen);
+    w.frame(kTableLeft, kTableTop, tableRight(blocks), bottom, kThickPen);
     for (int x : {100, 150, 430})
         w.line(x, kTableTop, x, bottom, kThinPen);
-    for (int k = 0; k < kPrintedBetTypes; ++k)
+    for (int k = 0; k < blocks; ++k)
         w.line(kBlockLeft + kBlockWidth * k, kTableTop, kBlockLeft + kBlockWidth * k, bottom, kThinPen);
-    writeTableHeadings(w);
+    writeTableHeadings(w, blocks);
     return page;
 }
 

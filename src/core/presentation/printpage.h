@@ -66,7 +66,9 @@ inline constexpr BgrColor PaleYellow = 0xE1FFFF;
 Notice raceCardPrintRefusal(const RaceView &view);
 
 // The page of the race shown: race header, prize money, snapshot times and
-// the table of runners by the eight bet types win .. trifecta. Compose only
+// the table of runners by the eight bet types win .. trifecta; while the race
+// card hides its trifecta column (RaceView::trifectaColumnVisible) the table
+// ends after the trio block and prints no trifecta. Compose only
 // when raceCardPrintRefusal() is empty; without a race shown the page holds
 // no operations.
 PrintPage composeRaceCardPage(const RaceView &view);

@@ -45,6 +45,21 @@ inline constexpr IntKey kPrintLocateHeight{"Printlocate", "height", 450};
 // Index of 25 %, 50 %, 75 %, 100 %.
 inline constexpr IntKey kPrintZoomRatio{"PrintZoom", "ratio", 1, 0, 3};
 
+// Sizes of the splitters the user moves, in pixels from the first part to
+// the last joined by commas ("170,830"); absent or unusable: the window's own
+// division. The key is the splitter's objectName.
+inline constexpr TextKey kMainSplitter{"Splitter", "MainSplitter", ""};
+inline constexpr TextKey kSimSplitter{"Splitter", "SimSplitter", ""};
+inline constexpr TextKey kIjoRateSplitter{"Splitter", "IjoRateSplitter", ""};
+inline constexpr TextKey kIjoRankSplitter{"Splitter", "IjoRankSplitter", ""};
+inline constexpr TextKey kIjoUnmovedSplitter{"Splitter", "IjoUnmovedSplitter", ""};
+inline constexpr TextKey kDansoSelectedSplitter{"Splitter", "DansoSelectedSplitter", ""};
+inline constexpr TextKey kDansoLatestSplitter{"Splitter", "DansoLatestSplitter", ""};
+inline constexpr const TextKey *kSplitterKeys[] = {
+    &kMainSplitter,       &kSimSplitter,           &kIjoRateSplitter,    &kIjoRankSplitter,
+    &kIjoUnmovedSplitter, &kDansoSelectedSplitter, &kDansoLatestSplitter,
+};
+
 // Menu toggles.
 inline constexpr BoolKey kPrintPreview{"Print", "Preview", false};
 inline constexpr BoolKey kPlaySoundError{"PlaySound", "Error", false}; // true: no error beep

@@ -35,7 +35,7 @@ private Q_SLOTS:
         side->HorseRank[int(BetType::Win)][11] = 12;
         side->HorseRank[int(BetType::Quinella)][4] = 2;
 
-        const BetChart chart = betChart(QStringLiteral("Chart4"), *side, 12, 50);
+        const BetChart chart = betChart(QStringLiteral("Chart4"), *side, 12, 50, true);
         QCOMPARE(chart.title, QStringLiteral("人気別有利賭式"));
         QCOMPARE(chart.leftTitle, QStringLiteral("頭数－人気順位"));
         QCOMPARE(chart.leftMax, 18.0);
@@ -67,7 +67,7 @@ private Q_SLOTS:
         auto side = std::make_unique<OddsSide>();
         side->HorseShare[int(BetType::Win)][1] = 37.5;
         side->HorseShare[int(BetType::Exacta)][2] = 12.25;
-        const BetChart chart = betChart(QStringLiteral("Chart1"), *side, 3, 30);
+        const BetChart chart = betChart(QStringLiteral("Chart1"), *side, 3, 30, true);
         QCOMPARE(chart.leftMax, 30.0);
         QCOMPARE(chart.leftTitle, QStringLiteral("得票率（％）"));
         QCOMPARE(chart.series[0].name, QStringLiteral("Series1"));
@@ -76,10 +76,43 @@ private Q_SLOTS:
         QCOMPARE(chart.series[0].bars[1].value, 37.5);
         QCOMPARE(chart.series[2].bars[2].value, 12.25);
         QCOMPARE(chart.series[4].bars[0].value, 0.0);
-        QCOMPARE(betChart(QStringLiteral("Chart3"), *side, 3, 50).series[4].name,
+        QCOMPARE(betChart(QStringLiteral("Chart3"), *side, 3, 50, true).series[4].name,
                  QStringLiteral("BarSeries10"));
-        QCOMPARE(betChart(QStringLiteral("Chart2"), *side, 3, 50).series[0].name,
+        QCOMPARE(betChart(QStringLiteral("Chart2"), *side, 3, 50, true).series[0].name,
                  QStringLiteral("BarSeries1"));
+    }
+
+    // While the race card hides its trifecta column, every chart leaves the
+    // trifecta series out: the legend names four bet types.
+    void withoutTrifecta_data()
+    {
+        QTest::addColumn<QString>("chart");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("share, latest") << QStringLiteral("Chart1") << strings({"Series1", "Series2", "Series3", "Series4"});
+        QTest::newRow("rank, latest") << QStringLiteral("Chart2")
+                                      << strings({"BarSeries1", "BarSeries2", "BarSeries3", "BarSeries4"});
+        QTest::newRow("share, selected") << QStringLiteral("Chart3")
+                                         << strings({"BarSeries6", "BarSeries7", "BarSeries8", "BarSeries9"});
+        QTest::newRow("rank, selected") << QStringLiteral("Chart4")
+                                        << strings({"BarSeries11", "BarSeries12", "BarSeries13", "BarSeries14"});
+    }
+
+    void withoutTrifecta()
+    {
+        QFETCH(QString, chart);
+        QFETCH(QStringList, names);
+        auto side = std::make_unique<OddsSide>();
+        side->HorseRank[int(BetType::Win)][0] = 1;
+        side->HorseShare[int(BetType::Win)][0] = 40;
+        const BetChart c = betChart(chart, *side, 3, 50, false);
+        QStringList seen, titles;
+        for (const ChartSeries &s : c.series) {
+            seen << s.name;
+            titles << s.title;
+        }
+        QCOMPARE(seen, names);
+        QCOMPARE(titles, strings({"単勝", "馬連", "馬単", "3連複"}));
+        QCOMPARE(c.series[0].bars.size(), chart == QLatin1String("Chart1") || chart == QLatin1String("Chart3") ? 3 : 1);
     }
 };
 

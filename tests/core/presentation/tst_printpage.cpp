@@ -3,10 +3,14 @@
 
 #include "raceview/raceview.h"
 #include "shell/clock.h"
+#include "shell/settingskeys.h"
+#include "shell/tinigt.h"
 #include "support/printfixture.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace quorvex;
 using namespace quorvex::testing;
@@ -46,13 +50,20 @@ bool hasShape(const PrintPage &page, Kind kind, int x, int y, int x2, int y2, in
     return false;
 }
 
+// The print-out's race. With `trifecta` the race has a stored trifecta
+// snapshot and the trifecta is not ignored, so the race card shows its
+// column; otherwise the trifecta is ignored, as it is by default.
 class Fixture
 {
 public:
-    explicit Fixture(int raceNumber = 7, bool addedPrizes = true)
+    explicit Fixture(int raceNumber = 7, bool addedPrizes = true, bool trifecta = false)
     {
         FixtureDay day(m_dir.path(), "20150605");
         writePrintRace(day, raceNumber, addedPrizes);
+        if (trifecta) {
+            TIniGT(TIniGT::pathIn(m_dir.path())).write(kIgnoreTrifecta, false);
+            day.writeOdds("44", raceNumber, "O6", {day.odds("O6", "44", raceNumber, "1502").build()});
+        }
         m_view = std::make_unique<RaceView>(m_dir.path(), m_clock);
         m_view->LoadDay(day.dayName());
     }
@@ -74,6 +85,8 @@ class TestPrintPage final : public QObject
 private Q_SLOTS:
     void texts_data();
     void texts();
+    void headingBox_data();
+    void headingBox();
     void tableLinesAndFills();
     void raceNumberPlace_data();
     void raceNumberPlace();
@@ -125,10 +138,6 @@ void TestPrintPage::texts_data()
     row("popularity heading", 445, 347, QStringLiteral("人気"), 9);
     row("win heading", 555, 285, QStringLiteral("単勝"), 9);
     row("wide heading", 1275, 285, QStringLiteral("ﾜｲﾄﾞ"), 9);
-    row("trifecta heading", 1815, 285, QStringLiteral("3連単"), 9);
-    row("selected heading", 1815, 315, QStringLiteral("選択時刻"), 8);
-    row("latest heading", 1815, 345, QStringLiteral("最新時刻"), 8);
-    row("change heading", 1815, 375, QStringLiteral("人気変動"), 8);
     // Runner 1 (row top 406): white bracket 1, blinkers, 4th at 5th favourite.
     row("bracket 1 name", 60, 426, QStringLiteral("白"), 9);
     row("bracket 1 number", 65, 476, QStringLiteral("1"), 11);
@@ -191,9 +200,72 @@ void TestPrintPage::texts()
     QCOMPARE(describe(found.first()), describe(expected));
 }
 
+void TestPrintPage::headingBox_data()
+{
+    QTest::addColumn<bool>("trifecta");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<QStringList>("headings");
+
+    // Every text of the heading box, left to right, then top to bottom; the
+    // text, the top-left corner of its line and its size.
+    QStringList left{
+        QStringLiteral("枠 (55, 300) 11"),       QStringLiteral("馬 (105, 300) 11"),
+        QStringLiteral("番 (105, 340) 11"),      QStringLiteral("馬名 (155, 285) 9"),
+        QStringLiteral("性齢・ﾌﾞﾘﾝｶ (155, 315) 7"), QStringLiteral("騎手　名 (155, 340) 6"),
+        QStringLiteral("負担重量・見習区分 (155, 360) 6"), QStringLiteral("調教師名 (155, 380) 6"),
+        QStringLiteral("着順 (445, 305) 9"),     QStringLiteral("人気 (445, 347) 9"),
+    };
+    const QList<std::pair<const char16_t *, int>> blocks{
+        {u"単勝", 555},  {u"複勝", 735}, {u"枠連", 915},   {u"馬連", 1095},
+        {u"ﾜｲﾄﾞ", 1275}, {u"馬単", 1455}, {u"3連複", 1635}, {u"3連単", 1815}};
+    QStringList all = left;
+    for (const auto &[name, x] : blocks) {
+        all << QStringLiteral("%1 (%2, 285) 9").arg(QString::fromUtf16(name)).arg(x)
+            << QStringLiteral("選択時刻 (%1, 315) 8").arg(x) << QStringLiteral("最新時刻 (%1, 345) 8").arg(x)
+            << QStringLiteral("人気変動 (%1, 375) 8").arg(x);
+    }
+    QTest::newRow("trifecta shown") << true << 1990 << all;
+    // As the race card hides its trifecta column, the page ends after 3連複.
+    QTest::newRow("trifecta ignored") << false << 1810 << all.mid(0, all.size() - 4);
+}
+
+// The headings sit where the page's rules put them, in the box that frames
+// them, and only the bet types the race card shows have a block.
+void TestPrintPage::headingBox()
+{
+    QFETCH(bool, trifecta);
+    QFETCH(int, right);
+    QFETCH(QStringList, headings);
+
+    Fixture fixture(7, true, trifecta);
+    const PrintPage page = fixture.page();
+    QList<PrintOp> inBox;
+    for (const PrintOp &op : page.ops)
+        if (op.kind == Kind::Text && op.y >= 280 && op.y < 406)
+            inBox << op;
+    std::ranges::stable_sort(inBox, [](const PrintOp &a, const PrintOp &b) {
+        return std::pair(a.x, a.y) < std::pair(b.x, b.y);
+    });
+    QStringList seen;
+    for (const PrintOp &op : inBox) {
+        QVERIFY2(!op.bold && op.color == bgr::Black && op.face == PrintFace::Gothic, qPrintable(describe(op)));
+        seen << QStringLiteral("%1 (%2, %3) %4").arg(op.text).arg(op.x).arg(op.y).arg(op.size);
+    }
+    QCOMPARE(seen, headings);
+
+    const int bottom = 406 + 126 * 4;
+    QVERIFY(hasShape(page, Kind::Frame, 50, 280, right, 406, kThickPen, bgr::Black));
+    QVERIFY(hasShape(page, Kind::Frame, 50, 280, right, bottom, kThickPen, bgr::Black));
+    QVERIFY(hasShape(page, Kind::Line, 50, 406, right, 406, kThickPen, bgr::Black));
+    QCOMPARE(hasShape(page, Kind::Line, 1810, 280, 1810, bottom, kThinPen, bgr::Black), trifecta);
+    // No block beyond the table: the trifecta's values are not printed.
+    for (const PrintOp &op : page.ops)
+        QVERIFY2(op.kind != Kind::Text || op.x < right, qPrintable(describe(op)));
+}
+
 void TestPrintPage::tableLinesAndFills()
 {
-    Fixture fixture;
+    Fixture fixture(7, true, true);
     const PrintPage page = fixture.page();
     const int bottom = 406 + 126 * 4;
     QVERIFY(hasShape(page, Kind::Frame, 50, 280, 1990, bottom, kThickPen, bgr::Black));
