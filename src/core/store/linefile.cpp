@@ -225,8 +225,12 @@ std::optional<Contents> read(const QString &path)
     // the others of the fetch or import go on.
     if (QFileInfo(path).isDir())
         throw StoreError::refused(QStringLiteral("ファイルの場所にフォルダがあります"), path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Gone since it was looked for (moved away meanwhile): missing.
+        if (!file.exists())
+            return std::nullopt;
         throw StoreError(readError(file), path);
+    }
     Contents contents;
     struct stat st {};
     if (::fstat(file.handle(), &st) == 0)

@@ -673,6 +673,17 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
         m_snapshotTimes.erase(known);
     }
     const qint64 lineBytes = line.size() + 2;
+    // The file was replaced or moved away since it was looked at: the record
+    // is judged again against what the path names now.
+    const auto judgeAgain = [&] {
+        m_snapshotTimes.remove(path);
+        m_unsynced.erase(path); // what went into the old file is no longer this path's
+        if (m_rejudging)
+            throw StoreError(QStringLiteral("ファイルが書き込み中に置き換えられました"), path);
+        m_rejudging = true;
+        const auto done = qScopeGuard([this] { m_rejudging = false; });
+        return storeOddsSnapshot(record, in);
+    };
 
     if (!now.exists) {
         const QString folder = m_folder.raceDayFolder(day);
@@ -710,6 +721,8 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
         times = storedTimes(path, kind);
     if (!times) {
         all = loadLines(path, line.size(), damage);
+        if (!all)
+            return judgeAgain();
         times.emplace();
         countTimes(*times, *all, path);
     }
@@ -757,20 +770,8 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
         // snapshots of one race share it.
         if (m_batchDepth > 0) {
             const std::optional<qint64> before = m_appendHandles.appendUnsynced(path, storedPieces);
-            if (!before) {
-                // The file was replaced, or its folder moved, since it was
-                // looked at: the record is judged again against what the
-                // path names now.
-                // What went into the old file is no longer this path's to
-                // sync or cut back.
-                m_snapshotTimes.remove(path);
-                m_unsynced.erase(path);
-                if (m_rejudging)
-                    throw StoreError(QStringLiteral("ファイルが書き込み中に置き換えられました"), path);
-                m_rejudging = true;
-                const auto done = qScopeGuard([this] { m_rejudging = false; });
-                return storeOddsSnapshot(record, in);
-            }
+            if (!before)
+                return judgeAgain();
             m_unsynced.emplace(path, *before);
         } else
             lines::append(path, storedPieces);
@@ -782,6 +783,8 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     } else {
         if (!all)
             all = loadLines(path, line.size(), damage);
+        if (!all)
+            return judgeAgain();
         all->append(storedLine());
         lines::sort(*all);
         writeWhole(path, *all, damage);
