@@ -79,7 +79,9 @@ def state(home, exclude=()):
             for f in files:
                 p = os.path.join(d, f)
                 rel = os.path.relpath(p, home)
-                if any(x in rel for x in exclude) or not os.path.isfile(p):
+                # A quarantine file holds what a rewrite left out; the
+                # record files themselves are compared.
+                if any(x in rel for x in exclude) or not os.path.isfile(p) or f.endswith(".damaged"):
                     continue
                 out[rel] = hashlib.sha256(open(p, "rb").read()).hexdigest()
     return out

@@ -1,7 +1,8 @@
 // The store's file loaders over damaged files (torn tails, garbage, wrong
 // sizes, line ends inside records), and one store operation on top of each:
-// the loaders give only whole records, and after a write the file holds only
-// records its readers can read.
+// the loaders give only lines of the kind's length (a whole record with a
+// damaged byte inside is kept as it is), and after a write the file holds
+// only whole records, the rest moved to its quarantine file.
 
 #include "fuzztarget.h"
 
@@ -38,7 +39,7 @@ QString fileOf(const DataFolder &folder, const QByteArray &kind)
     return folder.oddsFile("20150605", "44010102", kind);
 }
 
-// Every line of the file has the kind's length and no line end inside.
+// The file is whole records of the kind's size, each ending CR LF.
 void requireReadable(const QString &path, int recordSize, const char *when)
 {
     int dropped = 0;
@@ -69,8 +70,7 @@ QUORVEX_FUZZ_TARGET(store_files)
     const auto loaded = lines::load(path, recordSize - 2, &dropped);
     require(bool(loaded), "load of an existing file");
     for (const QByteArray &line : *loaded)
-        require(line.size() == recordSize - 2 && !line.contains('\r') && !line.contains('\n'),
-                "load gave a damaged line");
+        require(line.size() == recordSize - 2, "load gave a line of another length");
     const auto file = RecordFile::open(path, recordSize);
     require(bool(file), "open of an existing file");
     require(file->count() == content.size() / recordSize, "record count");

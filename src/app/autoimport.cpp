@@ -63,7 +63,9 @@ bool AutoImport::check()
     if (!due.isValid() || (m_attempted.isValid() && due <= m_attempted))
         return false;
     const QDateTime last = QDateTime::fromString(m_settings->read(kJvDataGetLastTime), QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-    if (last.isValid() && due <= last)
+    // A LastTime later than now is no import done: importFromTime says so
+    // and starts from before it.
+    if (last.isValid() && last <= now && due <= last)
         return false;
 
     m_running = true;
@@ -72,7 +74,10 @@ bool AutoImport::check()
     const auto done = qScopeGuard([this] { m_running = false; });
     SetupImport import(*env.nvlink, *m_store, *m_settings, m_cancel, static_cast<ImportObserver &>(*this),
                        [] { QCoreApplication::processEvents(); });
-    const QDateTime from = importFromTime(*m_settings, now);
+    QString problem;
+    const QDateTime from = importFromTime(*m_settings, now, &problem);
+    if (!problem.isEmpty())
+        m_main.statusText()->setText(problem);
     SetupImport::State state = import.start(from);
     while (state == SetupImport::State::Downloading)
         state = import.pollDownload();

@@ -39,7 +39,7 @@ QString optionValue(const Context &context, QStringList &args, const QString &na
     const QString flag = QStringLiteral("--") + name;
     const qsizetype at = args.indexOf(flag);
     if (at >= 0) {
-        if (at + 1 >= args.size())
+        if (at + 1 >= args.size() || args.at(at + 1).isEmpty())
             throw UsageError(QStringLiteral("%1 には値が必要です").arg(flag));
         const QString value = args.at(at + 1);
         args.remove(at, 2);
@@ -186,7 +186,8 @@ int runImport(Context &context, const QStringList &arguments)
     noExtraArguments(args, 0);
 
     const TIniGT settings(TIniGT::pathIn(context.home));
-    QDateTime fromTime = importFromTime(settings, context.clock.now());
+    QString lastTimeProblem;
+    QDateTime fromTime = importFromTime(settings, context.clock.now(), &lastTimeProblem);
     if (!from.isEmpty()) {
         fromTime = QDateTime::fromString(from, Qt::ISODate);
         if (!fromTime.isValid())
@@ -205,6 +206,13 @@ int runImport(Context &context, const QStringList &arguments)
     TerminalImport observer(context);
     SetupImport import(*link, store, settings, cancel, observer);
     import.setErrorLog(&log);
+    if (from.isEmpty() && !lastTimeProblem.isEmpty()) {
+        context.err << lastTimeProblem << Qt::endl;
+        try {
+            log.writeError(ErrorLog::Kind::Error, QStringLiteral("データ取込:") + lastTimeProblem);
+        } catch (const std::exception &) {
+        }
+    }
 
     context.out << importStartMessage(fromTime) << Qt::endl;
     SetupImport::State state = import.start(fromTime);

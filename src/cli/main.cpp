@@ -162,7 +162,9 @@ int main(int argc, char *argv[])
                            || (option.startsWith(QLatin1String("--")) && kCommandOptionsBefore.contains(name));
         if (!known)
             return usageError(err, QStringLiteral("不明なオプションです: %1").arg(option));
-        if (args.isEmpty())
+        // An empty value ("--now ''") is no value: it would silently mean
+        // the default.
+        if (args.isEmpty() || args.first().isEmpty())
             return usageError(err, QStringLiteral("%1 には値が必要です").arg(option));
         const QString value = args.takeFirst();
         if (option == QLatin1String("--home"))

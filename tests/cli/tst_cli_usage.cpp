@@ -66,6 +66,10 @@ private Q_SLOTS:
         QTest::newRow("missing DAY") << L({"fetch", "odds"}) << 2 << false << QStringLiteral("DAY");
         QTest::newRow("malformed day") << L({"races", "2015-06-05"}) << 2 << false
                                        << QStringLiteral("2015-06-05");
+        QTest::newRow("empty --speed") << L({"collect", "--speed", ""}) << 2 << false << QStringLiteral("--speed");
+        QTest::newRow("empty --now") << L({"--now", "", "days"}) << 2 << false << QStringLiteral("--now");
+        QTest::newRow("empty --from") << L({"import", "--from", ""}) << 2 << false << QStringLiteral("--from");
+        QTest::newRow("empty --from before") << L({"--from", "", "import"}) << 2 << false << QStringLiteral("--from");
         QTest::newRow("no feed: a failed operation")
             << L({"import", "--feed", "/nonexistent/feed"}) << 1 << false
             << QStringLiteral("/nonexistent/feed");

@@ -9,11 +9,14 @@
 #include "support/fixtureday.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/file.h>
 
 using namespace quorvex;
 using namespace quorvex::testing;
@@ -38,6 +41,8 @@ private Q_SLOTS:
     void secondWriterIsRefused();
     void readersNeedNoLock();
     void deadHoldersLockIsTakenOver();
+    void lockThatNamesNoProcessHere_data();
+    void lockThatNamesNoProcessHere();
     void resultsFetchWithoutAShownRaceFails();
     void repeatedFetchSaysNothingNew_data();
     void repeatedFetchSaysNothingNew();
@@ -115,6 +120,55 @@ void TestCliWriters::deadHoldersLockIsTakenOver()
     for (const QString &path : leftovers)
         QVERIFY2(!QFile::exists(path), qPrintable(path));
     QVERIFY(QFile::exists(unrelated));
+}
+
+void TestCliWriters::lockThatNamesNoProcessHere_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("heldOpen"); // a process holds the file locked
+    QTest::addColumn<bool>("takenOver");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("empty") << QByteArray() << false << true << QString();
+    QTest::newRow("garbled") << QByteArray("\x01\x02 nonsense") << false << true << QString();
+    QTest::newRow("empty, held by a writer still filling it in")
+        << QByteArray() << true << false << QStringLiteral("削除してください");
+    QTest::newRow("another computer's")
+        << QByteArray("4242\nquorvex-cli\nsome-other-host.example\n") << false << false
+        << QStringLiteral("some-other-host.example");
+}
+
+// A lock file that names no process of this computer is never taken over
+// blindly: one that names none and that nobody holds is taken over; one that
+// a process holds, or that another computer's process made, is refused with
+// how to clear it.
+void TestCliWriters::lockThatNamesNoProcessHere()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, heldOpen);
+    QFETCH(bool, takenOver);
+    QFETCH(QString, says);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString path = BaseFolderLock::lockPath(home.path());
+    QFile lock(path);
+    QVERIFY(lock.open(QIODevice::ReadWrite));
+    lock.write(contents);
+    lock.flush();
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    if (heldOpen)
+        QCOMPARE(::flock(lock.handle(), LOCK_EX | LOCK_NB), 0);
+    else
+        lock.close();
+
+    try {
+        const BaseFolderLock taken(home.path());
+        QVERIFY(takenOver);
+    } catch (const StoreError &e) {
+        QVERIFY2(!takenOver, qPrintable(e.message()));
+        QVERIFY2(e.message().contains(says), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+    }
 }
 
 // A day whose first race cannot be shown (its runners are missing): the

@@ -29,6 +29,11 @@ const QString kChangesDataSpec = QStringLiteral("0B14");
 
 // The service's answer to an open while another read cycle is open.
 constexpr int kAlreadyOpen = -202;
+// The service's answer to a record longer than the buffer: that record is
+// skipped and the next read goes on with the one after it.
+constexpr int kRecordTooLong = -403;
+// More of them in a row than any day holds means a service that does not move on.
+constexpr int kMaxTooLongInARow = 100;
 
 // "大井 1" from a venue code and a race number field.
 QString raceLabel(QByteArrayView venueCode, QByteArrayView raceNumber)
@@ -274,6 +279,7 @@ Fetcher::LoopResult Fetcher::readLoop(LoopKind kind, FetchEvent &event)
     LoopResult result;
     const int size = kind == LoopKind::Odds ? kOddsReadSize : kDayReadSize;
     const quint64 cancelsAtStart = m_cancel.cancels;
+    int tooLongInARow = 0;
     // The day's files are held in memory while the records come in and saved
     // once at the end; the snapshots of a race are appended one by one and
     // synced together at the end.
@@ -301,6 +307,7 @@ Fetcher::LoopResult Fetcher::readLoop(LoopKind kind, FetchEvent &event)
             break;
         }
 
+        tooLongInARow = code == kRecordTooLong ? tooLongInARow + 1 : 0;
         if (code > 0) {
             ++event.read;
             if (buffer.size() > code)
@@ -331,6 +338,19 @@ Fetcher::LoopResult Fetcher::readLoop(LoopKind kind, FetchEvent &event)
         } else if (code == 0) {
             break;
         } else if (code >= -3) {
+            continue;
+        } else if (code == kRecordTooLong && tooLongInARow <= kMaxTooLongInARow) {
+            // One record the service could not hand over is that record's
+            // error: logged, and the race's (or day's) other records are read.
+            setStatus((event.kind == FetchEvent::Kind::Odds
+                           ? raceLabel(field(event.key, racekey::kVenue), field(event.key, racekey::kRaceNumber))
+                                 + QStringLiteral("R:")
+                           : QString())
+                      + nvResultMessage(QStringLiteral("NVRead"), code) + QStringLiteral("（このレコードを読み飛ばしました）")
+                      + (fileName.isEmpty() ? QString() : QStringLiteral("（ファイル %1）").arg(fileName)));
+            event.error = m_status;
+            ++event.refused;
+            logError(false);
             continue;
         } else {
             setStatus(nvResultMessage(QStringLiteral("NVRead"), code));
@@ -392,7 +412,8 @@ void Fetcher::handleResult(const QByteArray &record, FetchEvent &event)
     } else if (kind == "SE" && race >= 1) {
         // The runner file has slots for races 1-12 and horses 1-18 only.
         const int horse = fieldInt(record, se::kHorse);
-        if (horse >= 1 && horse <= 18 && race <= 12)
+        // One that is not a number is refused by the store, and logged.
+        if ((horse >= 1 && horse <= 18 && race <= 12) || !isNumberText(field(record, se::kHorse)))
             written = m_store.storeRunner(record, false);
     } else if (kind == "HR" && race >= 1) {
         written = m_store.storePayout(record);

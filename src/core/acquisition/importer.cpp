@@ -20,6 +20,10 @@ namespace quorvex {
 namespace {
 
 constexpr int kImportReadSize = 100000;
+// The service's answer to a record longer than the buffer; it skips that
+// record. More of them in a row than any import holds end the read.
+constexpr int kRecordTooLong = -403;
+constexpr int kMaxTooLongInARow = 100;
 // Records dated up to this many (as an eight-digit number) before the
 // from-date are still imported.
 constexpr int kDateTestSlack = 10;
@@ -177,6 +181,7 @@ void SetupImport::read()
     // 1), so that a refused record can be found.
     QString currentFile;
     int recordInFile = 0;
+    int tooLongInARow = 0;
     for (;;) {
         if (m_yield)
             m_yield();
@@ -186,6 +191,18 @@ void SetupImport::read()
         int size = kImportReadSize;
         QString fileName;
         const int code = m_link.NVRead(buffer, size, fileName);
+        tooLongInARow = code == kRecordTooLong ? tooLongInARow + 1 : 0;
+        if (code == kRecordTooLong && tooLongInARow <= kMaxTooLongInARow) {
+            // That record is refused like a damaged one; the others are read.
+            ++m_summary.refused;
+            QString text = nvResultMessage(QStringLiteral("NVRead"), code)
+                           + QStringLiteral("（このレコードを読み飛ばしました）");
+            if (!fileName.isEmpty())
+                text += QStringLiteral("（ファイル %1）").arg(fileName);
+            m_observer.recordText(text);
+            logError(text);
+            continue;
+        }
         if (code > 0) {
             if (fileName != currentFile)
                 recordInFile = 0;
@@ -322,6 +339,10 @@ void SetupImport::handle(const QByteArray &record)
         }
     } else if (dropped.isEmpty() && kind == "SE") {
         const int horse = fieldInt(record, se::kHorse);
+        // A horse number that is not a number is a damaged record, refused
+        // by the store as that record's error; the rest of the card goes on.
+        if (!isNumberText(field(record, se::kHorse)))
+            m_store.storeRunner(record, true);
         // The runner file has slots for races 1 to 12 only.
         check(race <= 12, "13 レース以降の出走馬");
         check(horse >= 1 && horse <= 18, "馬番が 1〜18 でない出走馬");
@@ -387,13 +408,21 @@ void SetupImport::close()
     }
 }
 
-QDateTime importFromTime(const TIniGT &settings, const QDateTime &now)
+QDateTime importFromTime(const TIniGT &settings, const QDateTime &now, QString *problem)
 {
     const QString stored = settings.read(kJvDataGetLastTime);
     QDateTime at = QDateTime::fromString(stored, kLastTimeFormat);
     if (!at.isValid())
         at = QDateTime::fromString(stored, QStringLiteral("yyyyMMddHHmmss"));
-    return at.isValid() ? at : now.addDays(-7);
+    const QDateTime fallback = now.addDays(-7);
+    if (at.isValid() && at > now) {
+        if (problem) {
+            *problem = QStringLiteral("設定 JvDataGet/LastTime（%1）が現在より後のため、%2 から取り込みます")
+                           .arg(stored, fallback.toString(kLastTimeFormat));
+        }
+        return fallback;
+    }
+    return at.isValid() ? at : fallback;
 }
 
 QString importDateLabel(const QDateTime &fromTime)

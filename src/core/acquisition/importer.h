@@ -124,8 +124,10 @@ private:
 };
 
 // The from-time the import window opens with: LastTime, or 7 days before now
-// when it is missing or unreadable.
-QDateTime importFromTime(const TIniGT &settings, const QDateTime &now);
+// when it is missing or unreadable, or later than now (no file of the service
+// is newer than now, so every import from it would bring nothing); that last
+// case is said in `problem`.
+QDateTime importFromTime(const TIniGT &settings, const QDateTime &now, QString *problem = nullptr);
 // The picker's label: yyyy年mm月dd日.
 QString importDateLabel(const QDateTime &fromTime);
 // The information box before an import starts.

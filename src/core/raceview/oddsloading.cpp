@@ -4,6 +4,7 @@
 #include "raceview/raceview_p.h"
 #include "shell/tinigt.h"
 #include "store/datafolder.h"
+#include "store/linefile.h"
 #include "store/recordfile.h"
 #include "store/storeerror.h"
 #include "vocabulary/texthelpers.h"
@@ -83,8 +84,16 @@ QList<QByteArray> snapshotTimesIn(const QString &path)
 {
     QList<QByteArray> times;
     if (const auto file = openOddsFile(path, 0)) {
-        for (const QByteArray &record : file->readAll())
-            times << field(record, odds::kAnnouncedTime).toByteArray();
+        const QList<QByteArray> records = file->readAll();
+        QList<QByteArrayView> announced;
+        announced.reserve(records.size());
+        for (const QByteArray &record : records)
+            announced << field(record, odds::kAnnounced);
+        const QList<bool> counted = lines::countedTimes(announced);
+        for (qsizetype n = 0; n < records.size(); ++n) {
+            if (counted[n])
+                times << field(records[n], odds::kAnnouncedTime).toByteArray();
+        }
     }
     return times;
 }
@@ -121,8 +130,12 @@ std::optional<LatestSnapshot> loadLatestSide(const QString &baseFolder, RaceSlot
             const int n = file->count();
             if (n < latest.offset)
                 latest.offset = n;
-            const int r = latest.offset >= n ? 0 : n - 1 - latest.offset;
-            const QByteArray record = file->record(r);
+            int r = latest.offset >= n ? 0 : n - 1 - latest.offset;
+            QByteArray record = file->record(r);
+            // A record whose announcement time is not a time (it sorts after
+            // every snapshot) is damage, not the newest snapshot.
+            while (r > 0 && !isAnnouncementTime(field(record, odds::kAnnounced)))
+                record = file->record(--r);
             if (raceKey4Of(record) == key4) {
                 in.records[k] = record;
                 in.recordNumbers[k] = r;

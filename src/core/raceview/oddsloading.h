@@ -36,7 +36,9 @@ public:
 QString oddsFilePath(const QString &baseFolder, QByteArrayView race, int kind);
 
 // The hhmm announcement time of each record of a win/place odds file, in file
-// order; empty when `path` is empty or the file does not exist.
+// order, leaving out a record whose time is damaged (not a time, or out of the
+// file's order: lines::countedTimes); empty when `path` is empty or the file
+// does not exist.
 QList<QByteArray> snapshotTimesIn(const QString &path);
 
 // Blanks the selected side of a slot (records, values and series extremes).
@@ -50,7 +52,7 @@ struct LatestSnapshot {
 
 // Loads the latest side of `slot` from its odds files: per kind the record that
 // kSelectTimeHowB4newest puts before the newest, bounded by the shortest file read
-// so far. Nothing happens (nullopt) when the race has no race key. Throws
+// so far, stepping back over records whose announcement time is not a time. Nothing happens (nullopt) when the race has no race key. Throws
 // OddsLoadError, leaving the slot as it was.
 std::optional<LatestSnapshot> loadLatestSide(const QString &baseFolder, RaceSlot &slot,
                                              QByteArrayView dayKey, const TIniGT &settings);

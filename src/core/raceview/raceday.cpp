@@ -170,10 +170,18 @@ bool hasProvisionalCard(const RaceTable &table, int listed)
         const RaceSlot &slot = table[i];
         if (field(slot.race, rec::kDataKind) == "1")
             return true;
+        bool provisional = false;
+        bool final = false;
         for (const QByteArray &runner : slot.runners) {
-            if (field(runner, rec::kDataKind) == "1")
-                return true;
+            const QByteArrayView kind = field(runner, rec::kDataKind);
+            provisional = provisional || kind == "1";
+            final = final || (!isBlank(kind) && kind != "1");
         }
+        // A runner of the evening before beside final ones is what a refused
+        // record of the final card (logged by the import) leaves behind: the
+        // final card has come.
+        if (provisional && !final)
+            return true;
     }
     return false;
 }

@@ -48,8 +48,10 @@ QStringList raceListOf(const RaceTable &table, int listed);
 bool readPayouts(const QString &baseFolder, const QString &dayName, RaceTable &table,
                  const QByteArray &shownKey4);
 
-// True when any of the first `listed` races or their runner records carries
-// data kind "1" (a provisional race card).
+// True when any of the first `listed` races carries data kind "1", or when a
+// race's runner records carry "1" and none of them a final data kind (a
+// provisional race card). One runner left at "1" beside final ones is a
+// refused record of the final card, not a card that has not come.
 bool hasProvisionalCard(const RaceTable &table, int listed);
 
 } // namespace quorvex

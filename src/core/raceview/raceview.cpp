@@ -4,6 +4,7 @@
 #include "raceview/raceview_p.h"
 #include "shell/tinigt.h"
 #include "store/datafolder.h"
+#include "store/storeerror.h"
 #include "vocabulary/texthelpers.h"
 
 #include <QFileInfo>
@@ -16,7 +17,7 @@ namespace quorvex {
 using namespace raceview_detail;
 
 RaceView::RaceView(QString baseFolder, const Clock &clock, QObject *parent)
-    : QObject(parent), m_base(std::move(baseFolder)), m_clock(clock),
+    : QObject(parent), m_base(std::move(baseFolder)), m_settings(TIniGT::pathIn(m_base)), m_clock(clock),
       m_table(std::make_unique<RaceTable>())
 {
     resetRaceTable(*m_table);
@@ -24,9 +25,9 @@ RaceView::RaceView(QString baseFolder, const Clock &clock, QObject *parent)
 
 RaceView::~RaceView() = default;
 
-TIniGT RaceView::settings() const
+const TIniGT &RaceView::settings() const
 {
-    return TIniGT(TIniGT::pathIn(m_base));
+    return m_settings;
 }
 
 QStringList RaceView::BuildDayList()
@@ -63,7 +64,14 @@ Notice RaceView::LoadDay(const QString &dayName, const Yield &yield, FirstRace f
     const RaceDayRead read = readRaceDay(m_base, m_dayName, *m_table, yield);
     m_racesLoaded = read.filled;
     m_resultsRecorded = read.resultsRecorded;
-    readPayouts(m_base, m_dayName, *m_table, {});
+    // A payout file that cannot be read (a folder in its place) costs the
+    // day its payouts, not the day: it is said after the race is shown.
+    QString payoutProblem;
+    try {
+        readPayouts(m_base, m_dayName, *m_table, {});
+    } catch (const StoreError &e) {
+        payoutProblem = e.message() + QStringLiteral("（払戻なしで表示します）");
+    }
     m_raceList = raceListOf(*m_table, m_racesLoaded);
     indexListedRaces(*m_table, m_racesLoaded);
     // An unreadable odds record of race 0 ends its selection, not the day:
@@ -82,6 +90,8 @@ Notice RaceView::LoadDay(const QString &dayName, const Yield &yield, FirstRace f
             throw;
         }
     }
+    if (!payoutProblem.isEmpty())
+        notice.text = notice ? notice.text + QLatin1Char('\n') + payoutProblem : payoutProblem;
     return notice;
 }
 

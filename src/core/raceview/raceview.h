@@ -5,6 +5,7 @@
 #include "raceview/raceday.h"
 #include "raceview/racetable.h"
 #include "raceview/racetexts.h"
+#include "shell/tinigt.h"
 #include "vocabulary/colors.h"
 
 #include <QByteArray>
@@ -68,8 +69,7 @@ public:
     bool resultsRecorded() const { return m_resultsRecorded; }
     int racesLoaded() const { return m_racesLoaded; }
     const QStringList &raceList() const { return m_raceList; }
-    // True when any listed race or runner record carries data kind "1"
-    // (a provisional race card).
+    // True when the race card is provisional (quorvex::hasProvisionalCard).
     bool hasProvisionalCard() const { return quorvex::hasProvisionalCard(*m_table, m_racesLoaded); }
 
     // --- the race shown ----------------------------------------------------
@@ -186,7 +186,9 @@ Q_SIGNALS:
     void postTimeChanged(int index);
 
 private:
-    TIniGT settings() const;
+    // The settings file, read at the moment of use; one reader for the
+    // view's life, so that a file that has not changed is not read again.
+    const TIniGT &settings() const;
     Notice showRace(int index, const QByteArray &keepTime);
     void loadLatest(int target);
     void buildSnapshotList();
@@ -197,6 +199,7 @@ private:
     QString oddsPath(int index, int kind) const;
 
     QString m_base;
+    TIniGT m_settings;
     const Clock &m_clock;
     std::unique_ptr<RaceTable> m_table;
 

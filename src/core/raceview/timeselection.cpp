@@ -137,7 +137,7 @@ Notice RaceView::chooseDefaultTime()
 {
     if (m_snapshots.isEmpty())
         return {};
-    const TIniGT ini = settings();
+    const TIniGT &ini = settings();
     QByteArray target;
     if (ini.read(kSelectTimeDefault) != 0) {
         target = AddMinutes(postTime(m_currentRace), -ini.read(kSelectTimeBeforeMin));

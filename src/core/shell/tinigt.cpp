@@ -42,9 +42,9 @@ bool sameName(QByteArrayView a, QByteArrayView b)
     return true;
 }
 
-// The lines of the file; an absent file has none. `readable` (when given) is
+// The bytes of the file; an absent file has none. `readable` (when given) is
 // false for a file that exists but cannot be read.
-QList<QByteArray> readLines(const QString &path, bool *readable = nullptr)
+QByteArray readBytes(const QString &path, bool *readable = nullptr)
 {
     QFile file(path);
     if (readable)
@@ -54,13 +54,19 @@ QList<QByteArray> readLines(const QString &path, bool *readable = nullptr)
             *readable = !file.exists();
         return {};
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (readable)
             *readable = false;
         return {};
     }
-    QList<QByteArray> lines = bytes.split('\n');
+    return bytes;
+}
+
+// The lines of the file, as readBytes() reads it.
+QList<QByteArray> readLines(const QString &path, bool *readable = nullptr)
+{
+    QList<QByteArray> lines = readBytes(path, readable).split('\n');
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
     for (QByteArray &line : lines) {
@@ -111,6 +117,20 @@ QString latin(const char *text)
     return QString::fromLatin1(text);
 }
 
+// The key of a value in the index of the file's values: section and key with
+// ASCII letters folded, as they are matched.
+QByteArray indexKey(QByteArrayView section, QByteArrayView key)
+{
+    QByteArray folded;
+    folded.reserve(section.size() + key.size() + 1);
+    folded.append(section).append('\0').append(key);
+    for (char &c : folded) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return folded;
+}
+
 } // namespace
 
 TIniGT::TIniGT(QString iniPath) : m_path(std::move(iniPath)) {}
@@ -120,18 +140,73 @@ QString TIniGT::pathIn(const QString &baseFolder)
     return QDir(baseFolder).filePath(QStringLiteral("Quorvex.ini"));
 }
 
-QList<QByteArray> TIniGT::currentLines() const
+void TIniGT::index(QByteArrayView bytes) const
+{
+    // Read through views of the one buffer: a file with a very long line
+    // costs its reading, not copies of that line.
+    m_values.clear();
+    QByteArray section;
+    bool inSection = false;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QByteArrayView line = bytes.sliced(start, end - start);
+        start = end + 1;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QByteArrayView t = line.trimmed();
+        if (t.startsWith('[')) {
+            // "[name]" names a section; a "[" line without "]" is an ordinary line.
+            const qsizetype close = t.indexOf(']');
+            if (close >= 0) {
+                section = t.sliced(1, close - 1).trimmed().toByteArray();
+                inSection = true;
+                continue;
+            }
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (!inSection || eq < 0)
+            continue;
+        // The first line of a key counts, as a reader going down the file finds it.
+        const QByteArray key = indexKey(section, line.first(eq).trimmed());
+        if (!m_values.contains(key)) {
+            const QByteArray value = line.sliced(eq + 1).trimmed().toByteArray();
+            m_values.insert(key, value.isNull() ? QByteArray("") : value); // present, if empty
+        }
+    }
+}
+
+void TIniGT::refresh() const
 {
     struct stat st = {};
     if (::stat(QFile::encodeName(m_path).constData(), &st) != 0) {
         m_linesStamp.reset();
-        return readLines(m_path);
+        index(readBytes(m_path));
+        return;
     }
     const Stamp stamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), nanoseconds(st.st_mtim),
                       nanoseconds(st.st_ctim)};
     if (m_linesStamp && *m_linesStamp == stamp)
-        return m_lines;
-    m_lines = readLines(m_path);
+        return;
+    bool readable = true;
+    const QByteArray bytes = readBytes(m_path, &readable);
+    if (!readable) {
+        // A file that is there but cannot be read (a folder in its place, no
+        // permission) is not the defaults: the settings read last stay in
+        // force, and that is said once until the file reads again.
+        m_linesStamp.reset();
+        if (!m_unreadableSaid && m_report) {
+            m_report(m_hasRead ? QStringLiteral("設定ファイルを読み込めません。前回読み込んだ設定を使います: %1").arg(m_path)
+                               : QStringLiteral("設定ファイルを読み込めません。既定の設定を使います: %1").arg(m_path));
+        }
+        m_unreadableSaid = true;
+        return;
+    }
+    m_unreadableSaid = false;
+    m_hasRead = true;
+    index(bytes);
     struct timespec now = {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     // Stamps old enough to change with the next change of the file are
@@ -140,25 +215,12 @@ QList<QByteArray> TIniGT::currentLines() const
         m_settleNs = std::chrono::nanoseconds(stampSettleTime(QFileInfo(m_path).absolutePath())).count();
     const bool settled = nanoseconds(now) - std::max(stamp.modified, stamp.changed) >= m_settleNs;
     m_linesStamp = settled ? std::optional<Stamp>(stamp) : std::nullopt;
-    return m_lines;
 }
 
 QByteArray TIniGT::readRaw(const QString &section, const QString &key) const
 {
-    const QByteArray wantSection = toCp932(section);
-    const QByteArray wantKey = toCp932(key);
-    bool inSection = false;
-    for (const QByteArray &line : currentLines()) {
-        const QByteArray name = sectionOf(line);
-        if (!name.isNull()) {
-            inSection = sameName(name, wantSection);
-            continue;
-        }
-        QByteArray value;
-        if (inSection && isKeyLine(line, wantKey, &value))
-            return value.isNull() ? QByteArray("") : value;
-    }
-    return {};
+    refresh();
+    return m_values.value(indexKey(toCp932(section), toCp932(key)));
 }
 
 void TIniGT::writeRaw(const QString &section, const QString &key, const QByteArray &value) const

@@ -3,6 +3,7 @@
 #include "shell/settingskeys.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -32,7 +33,8 @@ public:
 //
 // Writes replace the file atomically (QSaveFile) and keep every other line,
 // key, section and comment as it was. A file that cannot be written throws
-// SettingsError; an unreadable file reads as absent and is never written over.
+// SettingsError; a file that is there but cannot be read is never written
+// over, and reads as the lines this object read last (as absent before any).
 class TIniGT final
 {
 public:
@@ -68,7 +70,9 @@ public:
     void write(const IntKey &key, int value) const;
     void write(const TextKey &key, const QString &value) const;
 
-    // Receives "Section/Key の値 999 は範囲外です（1～60）。既定値 15 を使います".
+    // Receives "Section/Key の値 999 は範囲外です（1～60）。既定値 15 を使います",
+    // and "設定ファイルを読み込めません。前回読み込んだ設定を使います: <file>"
+    // when the file is there but cannot be read.
     void setOutOfRangeReport(std::function<void(const QString &)> report) { m_report = std::move(report); }
 
 private:
@@ -76,8 +80,12 @@ private:
     // null QByteArray when absent.
     QByteArray readRaw(const QString &section, const QString &key) const;
     void writeRaw(const QString &section, const QString &key, const QByteArray &value) const;
-    // The file's lines as they stand.
-    QList<QByteArray> currentLines() const;
+    // Reads the file again unless its stamps say it is as read last (keeps
+    // what was read last while the file cannot be read).
+    void refresh() const;
+    // Indexes the values of the file's bytes, so that a read is one look-up
+    // however long the file's lines are.
+    void index(QByteArrayView bytes) const;
 
     struct Stamp
     {
@@ -90,8 +98,10 @@ private:
     };
 
     QString m_path;
-    mutable std::optional<Stamp> m_linesStamp; // of m_lines, when they may be reused
-    mutable QList<QByteArray> m_lines;
+    mutable std::optional<Stamp> m_linesStamp; // of the values read, when they may be reused
+    mutable QHash<QByteArray, QByteArray> m_values; // by section and key, folded
+    mutable bool m_hasRead = false;        // the file was read at least once
+    mutable bool m_unreadableSaid = false; // since it last read well
     mutable qint64 m_settleNs = -1; // by the file system; learnt at the first read
     std::function<void(const QString &)> m_report;
     mutable QSet<QString> m_reported;

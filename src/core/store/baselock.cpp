@@ -4,8 +4,11 @@
 #include "store/datafolder.h"
 #include "store/storeerror.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 
 namespace quorvex {
 
@@ -47,12 +50,26 @@ BaseFolderLock::BaseFolderLock(const QString &baseFolder)
     m_lock->setStaleLockTime(0);
     if (!QDir().mkpath(baseFolder))
         throw StoreError(QStringLiteral("フォルダを作成できません"), baseFolder);
-    if (!m_lock->tryLock(0)) {
+    if (!m_lock->tryLock(0) && !takeOverUnnamed()) {
+        const QString path = QDir::toNativeSeparators(lockPath(baseFolder));
         if (m_lock->error() == QLockFile::LockFailedError) {
             qint64 pid = 0;
             QString host;
             QString program;
-            m_lock->getLockInfo(&pid, &host, &program);
+            if (!m_lock->getLockInfo(&pid, &host, &program)) {
+                throw StoreError(QStringLiteral("ロックファイルの中身を読めません。書き込み中の Quorvex "
+                                                "がなければ、ロックファイル %1 を削除してください")
+                                     .arg(path),
+                                 QDir::toNativeSeparators(baseFolder));
+            }
+            if (!host.isEmpty() && host != QSysInfo::machineHostName()) {
+                throw StoreError(QStringLiteral("このフォルダには別のコンピュータ（%1）のプロセス %2 %3 が書き込み中です。"
+                                                "そのプロセスが終わっていれば、ロックファイル %4 を削除してください")
+                                     .arg(host)
+                                     .arg(pid)
+                                     .arg(program.isEmpty() ? QStringLiteral("?") : program, path),
+                                 QDir::toNativeSeparators(baseFolder));
+            }
             throw StoreError(QStringLiteral("このフォルダには別のプロセスが書き込み中です（プロセス %1 %2）")
                                  .arg(pid)
                                  .arg(program.isEmpty() ? QStringLiteral("?") : program),
@@ -61,6 +78,22 @@ BaseFolderLock::BaseFolderLock(const QString &baseFolder)
         throw StoreError(QStringLiteral("ロックファイルを作成できません"), lockPath(baseFolder));
     }
     m_removed = removeLeftovers(DataFolder(baseFolder));
+}
+
+// A lock file that names no process (empty or garbled: a writer killed
+// between making the file and writing its name in it) is taken over when no
+// process holds it open locked and it is older than a writer needs to fill
+// it in. A holder keeps its lock file locked (flock) for as long as it runs,
+// which the removal checks.
+bool BaseFolderLock::takeOverUnnamed()
+{
+    if (m_lock->error() != QLockFile::LockFailedError || m_lock->getLockInfo(nullptr, nullptr, nullptr))
+        return false;
+    const QFileInfo file(m_lock->fileName());
+    constexpr qint64 kFillInSeconds = 2;
+    if (file.lastModified().secsTo(QDateTime::currentDateTimeUtc()) < kFillInSeconds)
+        return false;
+    return m_lock->removeStaleLockFile() && m_lock->tryLock(0);
 }
 
 BaseFolderLock::~BaseFolderLock() = default;

@@ -11,7 +11,9 @@ namespace quorvex {
 // The one writer of a base folder. The desktop program and every writing
 // command hold it while they run; readers take no lock. The lock file
 // "<base>/Quorvex.lock" names the holder's process; a lock left by a process
-// that no longer runs (a crash, kill -9) is taken over.
+// of this computer that no longer runs (a crash, kill -9) is taken over, and so
+// is a lock file that names no process and that no process holds. A lock of
+// another computer is refused with how to clear it.
 //
 // Taking the lock also removes the temporary files that interrupted saves of
 // an earlier writer left beside the files of the folder.
@@ -29,6 +31,7 @@ public:
     int leftoversRemoved() const { return m_removed; }
 
 private:
+    bool takeOverUnnamed();
     std::unique_ptr<QLockFile> m_lock;
     int m_removed = 0;
 };

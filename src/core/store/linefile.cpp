@@ -2,8 +2,10 @@
 
 #include "shell/safefile.h"
 #include "store/storeerror.h"
+#include "vocabulary/texthelpers.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -71,11 +73,21 @@ FileStamp stampOf(const QString &path)
     return stampFrom(st);
 }
 
+// Whether `path` still names the file of the kept handle: a file replaced
+// by a rename, or a folder renamed, leaves the handle on a file that is no
+// longer there under that name (a second hard link keeps it alive).
+bool AppendHandles::namesKept(const QString &path, const Handle &kept)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && quint64(st.st_dev) == kept.device
+           && quint64(st.st_ino) == kept.inode;
+}
+
 FileStamp AppendHandles::stampOf(const QString &path)
 {
     struct stat st {};
     if (const auto open = m_handles.constFind(path); open != m_handles.constEnd()) {
-        if (::fstat(*open, &st) == 0 && st.st_nlink > 0)
+        if (::fstat(open->fd, &st) == 0 && st.st_nlink > 0 && namesKept(path, *open))
             return stampFrom(st);
         forget(path);
     }
@@ -94,34 +106,38 @@ FileStamp AppendHandles::stampOf(const QString &path)
         return qsizetype(std::min<rlim_t>(soft / 4, 1024));
     }();
     if (m_handles.size() >= limit) {
-        ::close(*m_handles.cbegin());
+        ::close(m_handles.cbegin()->fd);
         m_handles.erase(m_handles.cbegin());
     }
-    m_handles.insert(path, fd);
+    m_handles.insert(path, {fd, quint64(st.st_dev), quint64(st.st_ino)});
     return stampFrom(st);
 }
 
-qint64 AppendHandles::appendUnsynced(const QString &path, std::initializer_list<QByteArrayView> line)
+std::optional<qint64> AppendHandles::appendUnsynced(const QString &path, std::initializer_list<QByteArrayView> line)
 {
     const auto open = m_handles.constFind(path);
     if (open == m_handles.constEnd())
         return lines::appendUnsynced(path, line);
+    if (!namesKept(path, *open)) {
+        forget(path);
+        return std::nullopt;
+    }
     const Terminated bytes(line);
-    return storeWrite(path, [&] { return safefile::appendUnsyncedTo(*open, path, bytes); });
+    return storeWrite(path, [&] { return safefile::appendUnsyncedTo(open->fd, path, bytes); });
 }
 
 void AppendHandles::forget(const QString &path)
 {
     if (const auto open = m_handles.constFind(path); open != m_handles.constEnd()) {
-        ::close(*open);
+        ::close(open->fd);
         m_handles.erase(open);
     }
 }
 
 void AppendHandles::closeAll()
 {
-    for (const int fd : std::as_const(m_handles))
-        ::close(fd);
+    for (const Handle &open : std::as_const(m_handles))
+        ::close(open.fd);
     m_handles.clear();
 }
 
@@ -167,11 +183,19 @@ bool FolderWatch::news(const std::function<void(const QString &path)> &changed)
             const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
             at += ssize_t(sizeof(struct inotify_event) + event->len);
             if (event->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
-                // The folder itself went, or news was dropped.
+                // The folder itself went, or news was dropped. A folder moved
+                // away is watched no longer: the watch would follow it to its
+                // new name, and a folder made again under the old name would
+                // go unwatched.
                 complete = false;
-                if (event->mask & IN_IGNORED) {
-                    m_watches.remove(m_folders.value(event->wd));
-                    m_folders.remove(event->wd);
+                if (event->mask & (IN_IGNORED | IN_MOVE_SELF)) {
+                    const auto folder = m_folders.constFind(event->wd);
+                    if (folder != m_folders.constEnd()) {
+                        if (event->mask & IN_MOVE_SELF)
+                            ::inotify_rm_watch(m_fd, event->wd);
+                        m_watches.remove(*folder);
+                        m_folders.erase(folder);
+                    }
                 }
                 continue;
             }
@@ -197,8 +221,16 @@ std::optional<Contents> read(const QString &path)
     QFile file(path);
     if (!file.exists())
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly))
+    // No record can ever be stored there: a refusal of the record, so that
+    // the others of the fetch or import go on.
+    if (QFileInfo(path).isDir())
+        throw StoreError::refused(QStringLiteral("ファイルの場所にフォルダがあります"), path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Gone since it was looked for (moved away meanwhile): missing.
+        if (!file.exists())
+            return std::nullopt;
         throw StoreError(readError(file), path);
+    }
     Contents contents;
     struct stat st {};
     if (::fstat(file.handle(), &st) == 0)
@@ -209,12 +241,21 @@ std::optional<Contents> read(const QString &path)
     return contents;
 }
 
-QList<QByteArray> parse(QByteArrayView bytes, int lineLength, int *dropped)
+QList<QByteArray> parse(QByteArrayView bytes, int lineLength, int *dropped, QByteArray *damagedBytes)
 {
     QList<QByteArray> result;
     int damaged = 0;
     qsizetype start = 0;
     while (start < bytes.size()) {
+        // A record of the right length that ends with CR LF is whole, as the
+        // readers that seek by record number see it: it is kept as it is,
+        // whatever a damaged byte inside it reads as.
+        if (start + lineLength + 2 <= bytes.size() && bytes[start + lineLength] == '\r'
+            && bytes[start + lineLength + 1] == '\n') {
+            result.append(bytes.sliced(start, lineLength).toByteArray());
+            start += lineLength + 2;
+            continue;
+        }
         qsizetype end = bytes.indexOf('\n', start);
         const bool last = end < 0;
         if (last)
@@ -223,10 +264,13 @@ QList<QByteArray> parse(QByteArrayView bytes, int lineLength, int *dropped)
         if (length > 0 && bytes[end - 1] == '\r')
             --length;
         const QByteArrayView line = bytes.sliced(start, length);
-        if (line.size() == lineLength && !line.contains('\r'))
+        if (line.size() == lineLength && !line.contains('\r')) {
             result.append(line.toByteArray());
-        else if (!(last && line.isEmpty()))
+        } else if (!(last && line.isEmpty())) {
             ++damaged;
+            if (damagedBytes)
+                damagedBytes->append(bytes.sliced(start, std::min(end + 1, bytes.size()) - start));
+        }
         start = end + 1;
     }
     if (dropped)
@@ -234,14 +278,36 @@ QList<QByteArray> parse(QByteArrayView bytes, int lineLength, int *dropped)
     return result;
 }
 
-std::optional<QList<QByteArray>> load(const QString &path, int lineLength, int *dropped)
+std::optional<QList<QByteArray>> load(const QString &path, int lineLength, int *dropped, QByteArray *damagedBytes)
 {
     if (dropped)
         *dropped = 0;
     const std::optional<Contents> contents = read(path);
     if (!contents)
         return std::nullopt;
-    return parse(contents->bytes, lineLength, dropped);
+    return parse(contents->bytes, lineLength, dropped, damagedBytes);
+}
+
+QString quarantinePath(const QString &path)
+{
+    return path + QStringLiteral(".damaged");
+}
+
+QString quarantine(const QString &path, QByteArrayView damaged)
+{
+    const QString target = quarantinePath(path);
+    // Each piece ends a line there, so that the next one starts its own.
+    QVarLengthArray<QByteArrayView, 2> pieces{damaged};
+    if (!damaged.endsWith('\n'))
+        pieces.append(QByteArrayView("\r\n", 2));
+    const safefile::Pieces bytes{pieces.constData(), size_t(pieces.size())};
+    storeWrite(target, [&] {
+        if (safefile::createUnsynced(target, bytes))
+            safefile::syncCreated(target);
+        else
+            safefile::append(target, bytes);
+    });
+    return target;
 }
 
 QByteArray joined(const QList<QByteArray> &lines)
@@ -318,6 +384,48 @@ void sort(QList<QByteArray> &lines)
 {
     std::stable_sort(lines.begin(), lines.end(),
                      [](const QByteArray &a, const QByteArray &b) { return less(a, b); });
+}
+
+QList<bool> countedTimes(const QList<QByteArrayView> &announced)
+{
+    const qsizetype n = announced.size();
+    QList<bool> counted(n, false);
+    QList<qsizetype> valid;
+    valid.reserve(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (isAnnouncementTime(announced[i]))
+            valid.append(i);
+    }
+    bool rising = true;
+    for (qsizetype k = 1; k < valid.size() && rising; ++k)
+        rising = announced[valid[k - 1]] < announced[valid[k]];
+    if (rising) {
+        for (const qsizetype i : std::as_const(valid))
+            counted[i] = true;
+        return counted;
+    }
+    // The longest strictly rising run, found from the end so that of two
+    // runs as long the one with the later lines wins: longest[k] is the
+    // length of the longest run that starts at valid[k].
+    const qsizetype m = valid.size();
+    QList<qsizetype> longest(m, 1);
+    QList<qsizetype> next(m, -1);
+    for (qsizetype k = m - 1; k >= 0; --k) {
+        for (qsizetype j = m - 1; j > k; --j) {
+            if (announced[valid[k]] < announced[valid[j]] && longest[j] + 1 > longest[k]) {
+                longest[k] = longest[j] + 1;
+                next[k] = j;
+            }
+        }
+    }
+    qsizetype start = 0;
+    for (qsizetype k = 1; k < m; ++k) {
+        if (longest[k] >= longest[start])
+            start = k;
+    }
+    for (qsizetype k = m > 0 ? start : -1; k >= 0; k = next[k])
+        counted[valid[k]] = true;
+    return counted;
 }
 
 std::optional<QByteArray> lastRecordLine(const QString &path, int recordSize)

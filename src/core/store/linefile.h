@@ -27,10 +27,12 @@ struct FileStamp
 // The stamp of the file now; exists is false when there is none.
 FileStamp stampOf(const QString &path);
 
-// Files kept open for appending from one batch of fetches to the next: a
-// file's stamp is read from its handle, without walking its path again, and
-// an append needs no open of its own. A handle whose file lost its name
-// (removed, or replaced by a rename) is let go and the path opened again.
+// Files kept open for appending from one batch of fetches to the next: an
+// append needs no open of its own. Before a kept handle is used, the path is
+// looked up (stat) to be sure it still names the handle's file (device and
+// inode): a handle whose file lost that name (removed, replaced by a rename,
+// its folder renamed, with or without another hard link keeping it alive) is
+// let go and the path opened again.
 class AppendHandles final
 {
 public:
@@ -42,12 +44,22 @@ public:
     // The stamp of the file at `path` now; exists is false when there is none.
     FileStamp stampOf(const QString &path);
     // appendUnsynced() (below), through the file's handle when one is open.
-    qint64 appendUnsynced(const QString &path, std::initializer_list<QByteArrayView> line);
+    // nullopt, writing nothing, when the path names another file than the
+    // handle's by now: the handle is let go, and the caller looks at the file
+    // afresh before it writes.
+    std::optional<qint64> appendUnsynced(const QString &path, std::initializer_list<QByteArrayView> line);
     void forget(const QString &path);
     void closeAll();
 
 private:
-    QHash<QString, int> m_handles;
+    struct Handle
+    {
+        int fd = -1;
+        quint64 device = 0;
+        quint64 inode = 0;
+    };
+    static bool namesKept(const QString &path, const Handle &kept);
+    QHash<QString, Handle> m_handles;
 };
 
 // The files of watched folders that were written, made, removed or renamed
@@ -87,8 +99,10 @@ struct Contents
 // nullopt when the file does not exist; StoreError when it cannot be read.
 std::optional<Contents> read(const QString &path);
 
-// The lines of file bytes, kept and dropped as load() does.
-QList<QByteArray> parse(QByteArrayView bytes, int lineLength, int *dropped = nullptr);
+// The lines of file bytes, kept and dropped as load() does; the bytes of the
+// dropped parts, each with its line end, are added to `damagedBytes`.
+QList<QByteArray> parse(QByteArrayView bytes, int lineLength, int *dropped = nullptr,
+                        QByteArray *damagedBytes = nullptr);
 
 // The lines each followed by CR LF, as save() writes them.
 QByteArray joined(const QList<QByteArray> &lines);
@@ -97,12 +111,24 @@ QByteArray joined(const QList<QByteArray> &lines);
 void replace(const QString &path, QByteArrayView bytes);
 
 // A record file seen as a list of lines without their line ends (CR LF, or a
-// bare LF). Only lines of exactly lineLength bytes without a CR inside are
-// kept: a damaged line (a line end inside a record, noise, a torn tail) is
-// dropped and counted in `dropped`, so that it never reaches the next write
-// and never shifts the records after it. nullopt when the file does not
-// exist; StoreError when it cannot be read.
-std::optional<QList<QByteArray>> load(const QString &path, int lineLength, int *dropped = nullptr);
+// bare LF). A record of exactly lineLength bytes followed by CR LF is kept as
+// it is, even with a damaged byte inside (a stray line end), since the readers
+// that seek by record number read it whole; so is a line of that length with
+// a bare LF or no line end at all. Anything else (a line of another length,
+// noise, a torn tail) is dropped and counted in `dropped`, its bytes added to
+// `damagedBytes`, so that it never reaches the next write and never shifts
+// the records after it. nullopt when the file does not exist; StoreError when
+// it cannot be read.
+std::optional<QList<QByteArray>> load(const QString &path, int lineLength, int *dropped = nullptr,
+                                      QByteArray *damagedBytes = nullptr);
+
+// The quarantine file of a record file: "<file>.damaged" beside it.
+QString quarantinePath(const QString &path);
+// Adds the damaged bytes that a rewrite of `path` leaves out at the end of its
+// quarantine file (created when missing), synced, so that nothing a rewrite
+// cannot read is ever deleted. A piece that does not end a line is followed by
+// CR LF there. Returns the quarantine file; StoreError on failure.
+QString quarantine(const QString &path, QByteArrayView damaged);
 
 // Replaces the file with the lines, each followed by CR LF, so that it holds
 // either the old or the new content whatever happens (shell/safefile.h).
@@ -131,6 +157,14 @@ bool syncFileSystemOf(const QString &folder);
 // case. Stable sorting keeps lines that compare equal in their order.
 bool less(QByteArrayView a, QByteArrayView b);
 void sort(QList<QByteArray> &lines);
+
+// Which announcement times of a snapshot file (MMDDhhmm, in file order) count
+// as stored snapshots. The store keeps a file in time order, so a time that
+// is not a time, or one that breaks that order, is damage of its own line:
+// the lines kept are the longest run of strictly rising valid times (of two
+// runs as long, the one that keeps the later lines), and the others are
+// marked false. A file already in order is checked in one pass.
+QList<bool> countedTimes(const QList<QByteArrayView> &announced);
 
 // The newest line of a file of fixed-size records, read with one seek, or
 // nullopt when the file's tail is not a whole, well-formed record (then the

@@ -25,9 +25,13 @@ std::optional<RecordFile> RecordFile::open(const QString &path, int recordSize)
     if (!QFile::exists(path))
         return std::nullopt;
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        // Gone since it was looked for (moved away meanwhile): missing.
+        if (!QFile::exists(path))
+            return std::nullopt;
         throw StoreError(QStringLiteral("ファイルを読み込めません（%1）").arg(file->errorString()),
                          path);
+    }
     const qint64 count = file->size() / recordSize;
     if (count > std::numeric_limits<int>::max())
         throw StoreError(QStringLiteral("ファイルが大きすぎます"), path);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -177,9 +178,9 @@ QByteArray changeThreshold(const QString &path)
 
 } // namespace
 
-// The announcement hhmm of every stored snapshot, in file order, read through
-// the record headers without loading the records; nullopt when the file is
-// not a whole number of well-formed records of the kind (it is then loaded,
+// The announcement hhmm of every stored snapshot that counts, in file order,
+// read through the record headers without loading the records; nullopt when
+// the file is not a whole number of records of the kind (it is then loaded,
 // and rewritten whole when a line is added).
 std::optional<RecordStore::SnapshotTimes> RecordStore::storedTimes(const QString &path, QByteArrayView kind)
 {
@@ -190,16 +191,37 @@ std::optional<RecordStore::SnapshotTimes> RecordStore::storedTimes(const QString
         return std::nullopt;
     SnapshotTimes times;
     times.size = size;
-    times.hhmm.reserve(file->count());
+    QList<QByteArray> headers;
+    headers.reserve(file->count());
     for (int n = 0; n < file->count(); ++n) {
-        const QByteArray header = file->recordBytes(n, 1, kSnapshotHeader);
-        if (field(header, rec::kKind) != kind || !isAnnouncementTime(field(header, odds::kAnnounced))
-            || file->recordBytes(n, recordSize - 1, 2) != "\r\n")
+        QByteArray header = file->recordBytes(n, 1, kSnapshotHeader);
+        if (field(header, rec::kKind) != kind || file->recordBytes(n, recordSize - 1, 2) != "\r\n")
             return std::nullopt;
-        times.hhmm.append(field(header, odds::kAnnouncedTime).toByteArray());
         times.lastHeader = header;
+        headers.append(std::move(header));
     }
+    countTimes(times, headers, path);
     return times;
+}
+
+// Keeps the minutes of the lines (or their headers) that count as stored
+// snapshots, and reports each line whose announcement time does not.
+void RecordStore::countTimes(SnapshotTimes &times, const QList<QByteArray> &lines, const QString &path)
+{
+    QList<QByteArrayView> announced;
+    announced.reserve(lines.size());
+    for (const QByteArray &line : lines)
+        announced.append(field(line, odds::kAnnounced));
+    const QList<bool> counted = lines::countedTimes(announced);
+    times.hhmm.clear();
+    times.hhmm.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (counted[i]) {
+            times.hhmm.append(field(lines[i], odds::kAnnouncedTime).toByteArray());
+        } else {
+            warn(QStringLiteral("発表時刻が壊れた行を数えません（発表時刻「%1」）").arg(kindText(announced[i])), path);
+        }
+    }
 }
 
 RecordStore::RecordStore(DataFolder folder) : m_folder(std::move(folder)) {}
@@ -227,13 +249,21 @@ void RecordStore::warn(const QString &text, const QString &file)
     m_warnings.append(entry);
 }
 
-std::optional<QList<QByteArray>> RecordStore::loadLines(const QString &path, int lineLength)
+std::optional<QList<QByteArray>> RecordStore::loadLines(const QString &path, int lineLength, Damage &damage)
 {
-    int dropped = 0;
-    std::optional<QList<QByteArray>> lines = lines::load(path, lineLength, &dropped);
-    if (dropped > 0)
-        warn(QStringLiteral("壊れた行 %1 行を読み飛ばしました").arg(dropped), path);
-    return lines;
+    damage = {};
+    return lines::load(path, lineLength, &damage.lines, &damage.bytes);
+}
+
+// The damaged parts of a file go to its quarantine file before the file is
+// rewritten without them.
+void RecordStore::quarantine(const QString &path, const Damage &damage)
+{
+    if (damage.lines == 0)
+        return;
+    const QString target = lines::quarantine(path, damage.bytes);
+    m_bytesWritten += damage.bytes.size();
+    warn(QStringLiteral("読めない行 %1 行を %2 に移しました").arg(damage.lines).arg(target), path);
 }
 
 // The path of a record file, built once and then found by the fields that
@@ -297,31 +327,28 @@ void RecordStore::load(const QString &path, HeldFile &file)
     file.onDisk = contents ? contents->bytes : QByteArray();
     file.present = contents.has_value();
     file.lines.clear();
+    file.damage = {};
     if (!contents)
         return;
     const QByteArray &bytes = contents->bytes;
     const int recordSize = file.lineLength + 2;
     if (file.layout == Layout::RunnerSlots && bytes.size() == qint64(kRunnerSlots) * recordSize) {
-        int damaged = 0;
+        // A slot that ends with CR LF is kept as it is; one that does not is
+        // emptied, its bytes kept in the quarantine file.
         file.lines.reserve(kRunnerSlots);
         for (int n = 0; n < kRunnerSlots; ++n) {
             const QByteArrayView record = QByteArrayView(bytes).sliced(qsizetype(n) * recordSize, recordSize);
-            const QByteArrayView line = record.first(file.lineLength);
-            if (record.endsWith("\r\n") && !line.contains('\r') && !line.contains('\n')) {
-                file.lines.append(line.toByteArray());
+            if (record.endsWith("\r\n")) {
+                file.lines.append(record.first(file.lineLength).toByteArray());
             } else {
                 file.lines.append(QByteArray(file.lineLength, ' '));
-                ++damaged;
+                file.damage.bytes.append(record);
+                ++file.damage.lines;
             }
         }
-        if (damaged > 0)
-            warn(QStringLiteral("壊れた行 %1 行を空き枠にしました").arg(damaged), path);
         return;
     }
-    int dropped = 0;
-    file.lines = lines::parse(bytes, file.lineLength, &dropped);
-    if (dropped > 0)
-        warn(QStringLiteral("壊れた行 %1 行を読み飛ばしました").arg(dropped), path);
+    file.lines = lines::parse(bytes, file.lineLength, &file.damage.lines, &file.damage.bytes);
 }
 
 // Applies one operation's change to a held file and, outside a batch, saves
@@ -393,6 +420,8 @@ void RecordStore::saveHeld()
             const QByteArray bytes = lines::joined(file.lines);
             if (file.stamp.exists && bytes == file.onDisk)
                 continue;
+            quarantine(path, file.damage);
+            file.damage = {};
             lines::replace(path, bytes);
             m_bytesWritten += bytes.size();
         } catch (const StoreError &e) {
@@ -449,8 +478,9 @@ void RecordStore::syncAppended(std::optional<StoreError> &first)
     }
 }
 
-void RecordStore::writeWhole(const QString &path, const QList<QByteArray> &lines)
+void RecordStore::writeWhole(const QString &path, const QList<QByteArray> &lines, const Damage &damage)
 {
+    quarantine(path, damage);
     const QByteArray bytes = lines::joined(lines);
     lines::replace(path, bytes);
     m_appendHandles.forget(path); // the handle holds the replaced file
@@ -506,6 +536,10 @@ bool RecordStore::storeRunner(QByteArrayView record, bool createIfMissing)
     if (race < 1)
         return false;
     const QString path = dayFile(DayFile::Runners, line);
+    if (!isNumberText(field(line, se::kHorse)))
+        throw StoreError::refused(
+            QStringLiteral("SE レコードの馬番が数字ではありません（「%1」）").arg(kindText(field(line, se::kHorse))),
+            path, se::kHorse.position - 1);
     const int horse = fieldInt(line, se::kHorse);
     if (race > kRacesPerRunnerFile || horse < 1 || horse > kRunnersPerRace)
         throw StoreError::refused(QStringLiteral("出走馬の枠がありません（%1レース %2番）").arg(race).arg(horse),
@@ -639,6 +673,17 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
         m_snapshotTimes.erase(known);
     }
     const qint64 lineBytes = line.size() + 2;
+    // The file was replaced or moved away since it was looked at: the record
+    // is judged again against what the path names now.
+    const auto judgeAgain = [&] {
+        m_snapshotTimes.remove(path);
+        m_unsynced.erase(path); // what went into the old file is no longer this path's
+        if (m_rejudging)
+            throw StoreError(QStringLiteral("ファイルが書き込み中に置き換えられました"), path);
+        m_rejudging = true;
+        const auto done = qScopeGuard([this] { m_rejudging = false; });
+        return storeOddsSnapshot(record, in);
+    };
 
     if (!now.exists) {
         const QString folder = m_folder.raceDayFolder(day);
@@ -661,7 +706,7 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
             now = lines::stampOf(path);
         }
         if (!now.exists) {
-            writeWhole(path, {storedLine()});
+            writeWhole(path, {storedLine()}, Damage{});
             keep({lineBytes, {hhmm.toByteArray()}, storedHeader()});
             result.outcome = SnapshotOutcome::Created;
             return result;
@@ -671,16 +716,18 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     // headers; a file with a torn or damaged part is loaded whole (its damaged
     // lines dropped) and rewritten whole below.
     std::optional<QList<QByteArray>> all;
+    Damage damage;
     if (!times)
         times = storedTimes(path, kind);
     if (!times) {
-        all = loadLines(path, line.size());
+        all = loadLines(path, line.size(), damage);
+        if (!all)
+            return judgeAgain();
         times.emplace();
-        for (const QByteArray &stored : std::as_const(*all))
-            times->hhmm.append(field(stored, odds::kAnnouncedTime).toByteArray());
+        countTimes(*times, *all, path);
     }
-    if (times->hhmm.isEmpty()) {
-        writeWhole(path, {storedLine()});
+    if (all ? all->isEmpty() : times->size == 0) {
+        writeWhole(path, {storedLine()}, damage);
         keep({lineBytes, {hhmm.toByteArray()}, storedHeader()});
         result.outcome = SnapshotOutcome::Created;
         return result;
@@ -688,10 +735,25 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
 
     // Every stored minute counts, not only the newest: a collector restarted
     // with an earlier clock, or an announcement rewound, stores nothing twice.
-    result.minutesSinceLast = minutesOf(hhmm) - minutesOf(times->hhmm.last());
-    const bool sameMinute = std::any_of(times->hhmm.cbegin(), times->hhmm.cend(),
-                                        [hhmm](const QByteArray &stored) { return stored == hhmm; });
-    if (sameMinute || (result.minutesSinceLast < in.spacingS && result.minutesToPost >= in.prePostT)) {
+    // The spacing is measured from the newest snapshot stored before this
+    // one, so that a stored time later than the service's newest (a damaged
+    // digit, or a collector run earlier with a later clock) does not hold
+    // back the snapshots before it; with none before it, from the newest.
+    // A file whose every line is damaged has no snapshot to space from.
+    bool sameMinute = false;
+    if (!times->hhmm.isEmpty()) {
+        const QByteArray *since = &times->hhmm.last();
+        for (const QByteArray &stored : std::as_const(times->hhmm)) {
+            if (stored == hhmm)
+                sameMinute = true;
+            else if (QByteArrayView(stored) < hhmm)
+                since = &stored;
+        }
+        result.minutesSinceLast = minutesOf(hhmm) - minutesOf(*since);
+    }
+    if (sameMinute
+        || (!times->hhmm.isEmpty() && result.minutesSinceLast < in.spacingS
+            && result.minutesToPost >= in.prePostT)) {
         result.outcome = sameMinute ? SnapshotOutcome::SkippedSameMinute : SnapshotOutcome::SkippedTooSoon;
         if (!all)
             keep(std::move(*times));
@@ -706,9 +768,12 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
     if (!all && !lines::less(header, times->lastHeader)) {
         // In a batch the data sync waits for the commit, so that the
         // snapshots of one race share it.
-        if (m_batchDepth > 0)
-            m_unsynced.emplace(path, m_appendHandles.appendUnsynced(path, storedPieces));
-        else
+        if (m_batchDepth > 0) {
+            const std::optional<qint64> before = m_appendHandles.appendUnsynced(path, storedPieces);
+            if (!before)
+                return judgeAgain();
+            m_unsynced.emplace(path, *before);
+        } else
             lines::append(path, storedPieces);
         m_bytesWritten += lineBytes;
         times->size += lineBytes;
@@ -717,13 +782,14 @@ SnapshotResult RecordStore::storeOddsSnapshot(QByteArrayView record, const Snaps
         keep(std::move(*times));
     } else {
         if (!all)
-            all = loadLines(path, line.size());
+            all = loadLines(path, line.size(), damage);
+        if (!all)
+            return judgeAgain();
         all->append(storedLine());
         lines::sort(*all);
-        writeWhole(path, *all);
+        writeWhole(path, *all, damage);
         SnapshotTimes written{qint64(all->size()) * lineBytes, {}, all->last().first(kSnapshotHeader)};
-        for (const QByteArray &stored : std::as_const(*all))
-            written.hhmm.append(field(stored, odds::kAnnouncedTime).toByteArray());
+        countTimes(written, *all, path);
         keep(written);
     }
     result.outcome = SnapshotOutcome::Stored;

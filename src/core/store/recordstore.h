@@ -89,9 +89,12 @@ struct PostTimeChange
 // changed meanwhile is loaded again at the save and the batch's records are
 // applied to it afresh, in their order, so neither side's records are lost.
 //
-// A stored file with damaged lines (of the wrong length) is read without them,
-// so they never spread into the next write; each such file is reported once
-// through takeWarnings(), for the caller's log.
+// A stored record of the right length that ends with CR LF is kept as it is,
+// even with a damaged byte inside. Anything else in a stored file (a line of
+// the wrong length, noise, a torn tail) is left out of the lines, so that it
+// never spreads into the next write; when the file is rewritten, those bytes
+// first go to its quarantine file "<file>.damaged" beside it, and the move is
+// reported once through takeWarnings(), for the caller's log.
 //
 // Lines are kept in ascending order under a byte-wise comparison that ignores
 // ASCII letter case. The ordered prefix of every stored line (kind, data kind,
@@ -117,9 +120,10 @@ public:
 
     // Runner file: the record goes, unchanged, into slot (race − 1) × 18 +
     // (horse − 1) of the 216 slots (an empty slot is 553 blanks). A missing
-    // file is started with 216 empty slots only if createIfMissing. A race
-    // number outside 1-12 or a horse number outside 1-18 has no slot: that
-    // throws StoreError and touches nothing. Returns whether the file was
+    // file is started with 216 empty slots only if createIfMissing. A horse
+    // number that is not a number, a race number outside 1-12 or a horse
+    // number outside 1-18 has no slot: that throws StoreError::refused and
+    // touches nothing. Returns whether the file was
     // written.
     bool storeRunner(QByteArrayView record, bool createIfMissing);
 
@@ -188,6 +192,12 @@ public:
 
 private:
     enum class Layout { Lines, RunnerSlots };
+    // The parts of a file that its rewrite leaves out, for its quarantine file.
+    struct Damage
+    {
+        QByteArray bytes;
+        int lines = 0;
+    };
     // A record file held in memory by the operations on it.
     struct HeldFile
     {
@@ -197,6 +207,7 @@ private:
         QByteArray onDisk;       // the bytes loaded; an equal save is skipped
         bool present = false;    // loaded, or started by an operation
         QList<QByteArray> lines;
+        Damage damage;           // what the save moves to the quarantine file
         // The edits made to it, in order, to apply again over another
         // writer's newer file.
         std::vector<std::function<void(HeldFile &)>> edits;
@@ -206,15 +217,17 @@ private:
     struct SnapshotTimes
     {
         qint64 size = 0;
-        QList<QByteArray> hhmm;   // in file order
+        QList<QByteArray> hhmm;   // of the lines that count (lines::countedTimes), in file order
         QByteArray lastHeader;    // leading bytes of the last line, up to the announcement time
         // Looked at (or written) by this store since the last news of the
         // file from its watched folder: then the file is as kept, unseen.
         bool checked = false;
     };
 
-    std::optional<QList<QByteArray>> loadLines(const QString &path, int lineLength);
-    static std::optional<SnapshotTimes> storedTimes(const QString &path, QByteArrayView kind);
+    std::optional<QList<QByteArray>> loadLines(const QString &path, int lineLength, Damage &damage);
+    void quarantine(const QString &path, const Damage &damage);
+    std::optional<SnapshotTimes> storedTimes(const QString &path, QByteArrayView kind);
+    void countTimes(SnapshotTimes &times, const QList<QByteArray> &lines, const QString &path);
     template <typename Build>
     QString knownPath(const QByteArray &key, Build build);
     enum class DayFile { Races, Runners, Payouts, Changes };
@@ -225,7 +238,7 @@ private:
     void saveHeld();
     void takeNews();
     void syncAppended(std::optional<StoreError> &first);
-    void writeWhole(const QString &path, const QList<QByteArray> &lines);
+    void writeWhole(const QString &path, const QList<QByteArray> &lines, const Damage &damage);
     void warn(const QString &text, const QString &file);
 
     DataFolder m_folder;
@@ -249,6 +262,7 @@ private:
     // payout or change file's by its kind's digit, day and venue (9 or 11).
     QHash<QByteArray, QString> m_paths;
     qint64 m_bytesWritten = 0;
+    bool m_rejudging = false; // a snapshot judged again after its file was replaced
 };
 
 // How long a collector catching up lets appended snapshots wait for their

@@ -1,5 +1,6 @@
 #include "record.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace quorvex {
@@ -74,6 +75,12 @@ bool isBlank(QByteArrayView text)
             return false;
     }
     return true;
+}
+
+bool isNumberText(QByteArrayView text)
+{
+    const QByteArrayView t = text.trimmed();
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 QByteArray OverwriteAt(QByteArrayView s, QByteArrayView t, int p)

@@ -21,6 +21,9 @@ qint64 toInt64(QByteArrayView text);
 
 // True when the text holds only ASCII blanks (or is empty).
 bool isBlank(QByteArrayView text);
+// Digits, with blanks around them allowed: a number field that reads as
+// written (a field with letters would read as 0).
+bool isNumberText(QByteArrayView text);
 
 // OverwriteAt(s, t, p): s with the bytes from p (1-based) onward replaced by t;
 // bytes of t beyond the end of s extend it, and a p beyond the end appends t.

@@ -105,6 +105,7 @@ private Q_SLOTS:
     void refusedRecordsAreLoggedAndSkipped();
     void unreadableReloadEndsOnlyItsRace();
     void badResultRecordSkipsOnlyItself();
+    void tooLongRecordSkipsOnlyItself();
     void changesReachTheRaceWithTheirKey();
     void secondFetchDuringAFetchIsRefused();
     void innerFetchLeavesTheOuterFetchsSettings();
@@ -554,6 +555,24 @@ void TestFetcher::badResultRecordSkipsOnlyItself()
     QCOMPARE(f.errorLines().size(), 2);
     QCOMPARE(f.sink.events.first().refused, 2);
     QCOMPARE(f.sink.events.first().stored, 2);
+}
+
+// A record longer than the buffer (-403), which the service skips, is that
+// record's error: logged, and the race's other kinds are stored all the same.
+void TestFetcher::tooLongRecordSkipsOnlyItself()
+{
+    FetchFixture f;
+    f.link.cycle("0B30", key(2)) = {0, {ReadStep::rec(odds("O1", 2, "06050945")), ReadStep::result(-403),
+                                        ReadStep::rec(odds("O2", 2, "06050945"))}};
+
+    QVERIFY(f.fetcher->fetchOdds({entry(2, 1)}));
+
+    QCOMPARE(f.snapshots(2, "O1"), 1);
+    QCOMPARE(f.snapshots(2, "O2"), 1);
+    const QStringList lines = f.errorLines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains(nvResultMessage(QStringLiteral("NVRead"), -403)), qPrintable(lines.first()));
+    QCOMPARE(f.sink.events.first().refused, 1);
 }
 
 void TestFetcher::changesReachTheRaceWithTheirKey()

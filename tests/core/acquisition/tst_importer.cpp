@@ -7,6 +7,7 @@
 #include "store/datafolder.h"
 #include "store/recordfile.h"
 #include "store/recordstore.h"
+#include "raceview/raceday.h"
 #include "support/recordbuilder.h"
 #include "vocabulary/resultmessages.h"
 
@@ -91,6 +92,7 @@ const QDateTime kFrom(QDate(2015, 6, 5), QTime(9, 0));
 
 } // namespace
 
+
 class TestImporter final : public QObject
 {
     Q_OBJECT
@@ -107,6 +109,9 @@ private Q_SLOTS:
     void cancelDuringDownload();
     void fromTime();
     void refusedRecordsGoOn();
+    void oneBadRecordOfTheCard_data();
+    void oneBadRecordOfTheCard();
+    void lastTimeLaterThanNow();
     void exceptionStillCloses();
 };
 
@@ -366,6 +371,71 @@ void TestImporter::refusedRecordsGoOn()
     // Repeated from the same time until the data reads.
     QCOMPARE(f.settings.read(kJvDataGetLastTime), QStringLiteral("2015/06/01 09:00:00"));
     QCOMPARE(f.link.calls.last(), QStringLiteral("NVClose"));
+}
+
+void TestImporter::oneBadRecordOfTheCard_data()
+{
+    QTest::addColumn<QByteArray>("second"); // the final card's second runner; empty: the service answers -403
+    QTest::addColumn<int>("finalRunners");  // runner slots holding the final card afterwards
+    QTest::newRow("letters in a horse number") << QByteArray("0x") << 2;
+    QTest::newRow("a record longer than the buffer (-403)") << QByteArray() << 3;
+}
+
+// The final card (data kind 2) over the card of the evening before (data
+// kind 1): one bad record is that record's error, logged and counted; the
+// rest of the card is imported, and the card is final, so the day can be
+// collected.
+void TestImporter::oneBadRecordOfTheCard()
+{
+    QFETCH(QByteArray, second);
+    QFETCH(int, finalRunners);
+    const auto horse = [](const char *number) {
+        return ReadStep::rec(runner("20150605", 1, number).dataKind('2').build());
+    };
+    QList<ReadStep> morning{horse("01"), second.isEmpty() ? ReadStep::result(-403) : horse(second.constData()),
+                            horse("03")};
+    if (second.isEmpty())
+        morning.insert(2, horse("02"));
+
+    ImportFixture f;
+    FixedClock clock(QDateTime(QDate(2015, 6, 5), QTime(7, 30)));
+    ErrorLog log(f.dir.path(), clock);
+    f.import.setErrorLog(&log);
+    f.link.storedReads = {ReadStep::rec(race("20150605", 1, "03").dataKind('1').build())};
+    for (const char *number : {"01", "02", "03"})
+        f.link.storedReads.append(ReadStep::rec(runner("20150605", 1, number).dataKind('1').build()));
+    f.link.storedReads.append(ReadStep::rec(race("20150605", 1, "03").dataKind('2').build()));
+    f.link.storedReads.append(morning);
+    f.link.storedReads.append(ReadStep::result(-1));
+
+    f.import.start(kFrom);
+
+    QVERIFY(f.import.summary().complete);
+    QCOMPARE(f.import.summary().refused, 1);
+    QCOMPARE(log.lines().size(), 1);
+    const QList<QByteArray> runners = f.records(f.folder.runnerFile(f.day(), "44"), 555);
+    QCOMPARE(runners.size(), 216);
+    int final = 0;
+    for (int j = 0; j < 3; ++j)
+        final += field(runners[j], 3, 1) == "2" ? 1 : 0;
+    QCOMPARE(final, finalRunners);
+    const auto table = std::make_unique<RaceTable>(); // too large for the stack
+    resetRaceTable(*table);
+    const RaceDayRead read = readRaceDay(f.dir.path(), f.day(), *table, {});
+    QCOMPARE(read.filled, 1);
+    QVERIFY(!hasProvisionalCard(*table, read.filled));
+}
+
+// A LastTime later than now would make every import bring nothing: it is said,
+// and the import starts 7 days before now.
+void TestImporter::lastTimeLaterThanNow()
+{
+    ImportFixture f;
+    const QDateTime now(QDate(2015, 6, 10), QTime(12, 0));
+    f.settings.write(kJvDataGetLastTime, QStringLiteral("2030/01/01 00:00:00"));
+    QString problem;
+    QCOMPARE(importFromTime(f.settings, now, &problem), now.addDays(-7));
+    QVERIFY2(problem.contains(QStringLiteral("2030/01/01 00:00:00")), qPrintable(problem));
 }
 
 void TestImporter::exceptionStillCloses()

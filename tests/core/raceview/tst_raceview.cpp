@@ -1,6 +1,7 @@
 #include "raceview/raceview.h"
 #include "shell/clock.h"
 #include "shell/tinigt.h"
+#include "store/datafolder.h"
 #include "support/fixtureday.h"
 #include "timeseries/timeseries.h"
 
@@ -35,6 +36,8 @@ QByteArray timeOf(const QByteArray &record)
 
 } // namespace
 
+Q_DECLARE_METATYPE(QList<const char *>)
+
 class TestRaceView : public QObject
 {
     Q_OBJECT
@@ -64,6 +67,47 @@ private Q_SLOTS:
         QDir().mkpath(m_dir.path());
         m_day = std::make_unique<FixtureDay>(m_dir.path(), "20150605");
         m_clock.set(at(2015, 6, 5, 12, 0));
+    }
+
+    void damagedSnapshotTimes_data()
+    {
+        QTest::addColumn<QList<const char *>>("times"); // the win/place file, in file order
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QByteArray>("latest");
+        QTest::newRow("a letter in the newest time")
+            << QList<const char *>{"1500", "1510", "x520"} << QStringList{QStringLiteral("15:00"), QStringLiteral("15:10")} << QByteArray("1510");
+        QTest::newRow("a damaged digit out of the file's order")
+            << QList<const char *>{"1500", "1550", "1520", "1530"} << QStringList{QStringLiteral("15:00"), QStringLiteral("15:20"), QStringLiteral("15:30")}
+            << QByteArray("1530");
+    }
+
+    // A stored time that is not a time, or that breaks the file's order, is
+    // its own record's damage: not listed, and not taken for the newest
+    // snapshot, so that it hides none of the others.
+    void damagedSnapshotTimes()
+    {
+        QFETCH(QList<const char *>, times);
+        QFETCH(QStringList, list);
+        QFETCH(QByteArray, latest);
+        writeOneRace(times);
+        RaceView view(m_dir.path(), m_clock);
+        view.LoadDay(m_day->dayName());
+        QCOMPARE(view.snapshotList(), list);
+        QCOMPARE(timeOf(view.slot(0).latestOdds[0]), latest);
+    }
+
+    // A folder where the payout file should be costs the day its payouts,
+    // not the day: the races load and the loading notice names the file.
+    void folderInPlaceOfThePayoutFile()
+    {
+        writeOneRace({"1500"});
+        const QString payouts = DataFolder(m_dir.path()).payoutFile(m_day->dayName());
+        QVERIFY(QDir().mkpath(payouts));
+        RaceView view(m_dir.path(), m_clock);
+        const Notice notice = view.LoadDay(m_day->dayName());
+        QCOMPARE(view.racesLoaded(), 1);
+        QCOMPARE(view.currentRace(), 0);
+        QVERIFY2(notice.text.contains(payouts), qPrintable(notice.text));
     }
 
     // A fetch of every race computes only the race shown; the others are
@@ -204,9 +248,17 @@ private Q_SLOTS:
         QTest::addColumn<char>("runnerKind");
         QTest::addColumn<QString>("label");
         QTest::addColumn<quint32>("colour");
-        QTest::newRow("all final") << '7' << '7' << QStringLiteral("成績記録済") << quint32(bgr::Aqua);
-        QTest::newRow("race stored by the store") << '0' << '7' << QStringLiteral("成績未記録") << quint32(bgr::Yellow);
-        QTest::newRow("provisional runner") << '7' << '1' << QStringLiteral("成績未記録") << quint32(bgr::Yellow);
+        QTest::addColumn<char>("otherRunnerKind");
+        QTest::addColumn<bool>("provisional");
+        QTest::newRow("all final") << '7' << '7' << QStringLiteral("成績記録済") << quint32(bgr::Aqua) << '7' << false;
+        QTest::newRow("race stored by the store")
+            << '0' << '7' << QStringLiteral("成績未記録") << quint32(bgr::Yellow) << '7' << false;
+        QTest::newRow("provisional card") << '7' << '1' << QStringLiteral("成績未記録") << quint32(bgr::Yellow) << '1'
+                                          << true;
+        // A runner of the evening before beside a final one: the final card
+        // came, one record of it was refused.
+        QTest::newRow("one provisional runner beside a final one")
+            << '7' << '1' << QStringLiteral("成績未記録") << quint32(bgr::Yellow) << '2' << false;
     }
     void resultsRecordedFlag()
     {
@@ -214,14 +266,16 @@ private Q_SLOTS:
         QFETCH(char, runnerKind);
         QFETCH(QString, label);
         QFETCH(quint32, colour);
+        QFETCH(char, otherRunnerKind);
+        QFETCH(bool, provisional);
         m_day->writeRaceDay({m_day->race("44", 11, "1540", 2, raceKind).build()});
         m_day->writeRunners("44", {m_day->runner("44", 11, 1, 2, runnerKind).build(),
-                                   m_day->runner("44", 11, 2, 2).build()});
+                                   m_day->runner("44", 11, 2, 2, otherRunnerKind).build()});
         RaceView view(m_dir.path(), m_clock);
         QVERIFY(!view.LoadDay(m_day->dayName()));
         QCOMPARE(view.header().resultsRecorded, label);
         QCOMPARE(view.header().resultsRecordedColour, colour);
-        QCOMPARE(view.hasProvisionalCard(), runnerKind == '1');
+        QCOMPARE(view.hasProvisionalCard(), provisional);
     }
 
     void raceWithoutRunnersIsRefused()

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,6 +143,54 @@ private Q_SLOTS:
         writeBytes(ini.path(), "[Time]\r\nSecond=33\r\n"); // in place, same size
         age();
         QCOMPARE(ini.ReadInteger(QStringLiteral("Time"), QStringLiteral("Second"), 0), 33);
+    }
+
+    // A settings file that is there but cannot be read (a folder in its
+    // place) is not the defaults: the settings read last stay in force, and
+    // that is said once; the file reads again once it is readable.
+    void unreadableFileKeepsTheLastSettings()
+    {
+        QTemporaryDir dir;
+        TIniGT ini(TIniGT::pathIn(dir.path()));
+        QStringList said;
+        ini.setOutOfRangeReport([&said](const QString &text) { said << text; });
+        writeBytes(ini.path(), "[Ignore]\r\nsrt=0\r\n[Time]\r\nSecond=12\r\n");
+        QCOMPARE(ini.read(kIgnoreTrifecta), false);
+        QCOMPARE(ini.read(kTimeSecond), QStringLiteral("12"));
+
+        QVERIFY(QFile::remove(ini.path()));
+        QVERIFY(QDir().mkdir(ini.path()));
+        QCOMPARE(ini.read(kIgnoreTrifecta), false);
+        QCOMPARE(ini.read(kTimeSecond), QStringLiteral("12"));
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(ini.path()), qPrintable(said.first()));
+
+        QVERIFY(QDir().rmdir(ini.path()));
+        writeBytes(ini.path(), "[Time]\r\nSecond=13\r\n");
+        QCOMPARE(ini.read(kTimeSecond), QStringLiteral("13"));
+        QCOMPARE(ini.read(kIgnoreTrifecta), true);
+    }
+
+    // A read is a look-up of what the file said when read: a long line
+    // does not cost every read again; the first line of a key counts.
+    void longLinesAndRepeatedKeys()
+    {
+        QTemporaryDir dir;
+        const TIniGT ini(TIniGT::pathIn(dir.path()));
+        // A line of 16 MB, a blank first and no "=" in it.
+        writeBytes(ini.path(), "[time]\r\n " + QByteArray(16 * 1024 * 1024, 'x')
+                                   + "\r\n SECOND = 14 \r\nSecond=15\r\n[Other]\r\nSecond=16\r\n");
+        QFile f(ini.path());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        f.close();
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 1000; ++i)
+            QCOMPARE(ini.ReadInteger(QStringLiteral("Time"), QStringLiteral("Second"), 0), 14);
+        // Each read used to walk the long line again (seconds for these 1000).
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(ini.ReadInteger(QStringLiteral("other"), QStringLiteral("second"), 0), 16);
     }
 
     void unwritableFileThrows()

@@ -8,6 +8,7 @@
 #include "vocabulary/record.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QDirIterator>
 #include <QScopeGuard>
 #include <QTest>
@@ -15,6 +16,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+
+#include <unistd.h>
 
 using namespace quorvex;
 using namespace quorvex::testing;
@@ -75,6 +78,7 @@ QStringList filesBelow(const QString &dir)
 } // namespace
 
 Q_DECLARE_METATYPE(SnapshotOutcome)
+Q_DECLARE_METATYPE(std::function<void(QByteArray &)>)
 
 class TestRecordStore final : public QObject
 {
@@ -104,9 +108,15 @@ private Q_SLOTS:
     void applyChangesNeedsBothFiles();
     void fullDiskKeepsOldFile_data();
     void fullDiskKeepsOldFile();
-    void damagedLinesDoNotSpread_data();
-    void damagedLinesDoNotSpread();
+    void damagedLinesAreKeptOrQuarantined_data();
+    void damagedLinesAreKeptOrQuarantined();
     void damagedRunnerSlotStaysInPlace();
+    void damagedStoredTimes_data();
+    void damagedStoredTimes();
+    void keptHandleFollowsThePath_data();
+    void keptHandleFollowsThePath();
+    void runnerNumberNotANumberRefused();
+    void folderInPlaceOfAFileRefusesTheRecord();
     void noMinuteStoredTwice();
     void batchWritesWhatSingleOperationsWrite();
     void equalRecordWritesNothing();
@@ -657,45 +667,72 @@ void TestRecordStore::fullDiskKeepsOldFile()
     QVERIFY(fileBytes(path).size() > before.size());
 }
 
-void TestRecordStore::damagedLinesDoNotSpread_data()
+void TestRecordStore::damagedLinesAreKeptOrQuarantined_data()
 {
-    QTest::addColumn<QByteArray>("damage"); // replaces bytes 600.. of the first line / is appended
-    QTest::addColumn<bool>("appended");
-    QTest::newRow("line feed inside a record") << QByteArray("\n") << false;
-    QTest::newRow("carriage return inside a record") << QByteArray("\r") << false;
-    QTest::newRow("noise with line ends appended") << QByteArray(300, 'x') + "\r\n" + QByteArray(477, 'y') + "\r\n"
-                                                  << true;
+    // The race-day file holds two records; `damage` is applied to its bytes.
+    QTest::addColumn<std::function<void(QByteArray &)>>("damage");
+    QTest::addColumn<bool>("firstKept");        // the first record stays, as it is on disk
+    QTest::addColumn<QByteArray>("quarantined"); // what the quarantine file holds after the rewrite
+
+    const QByteArray first = stamped(race("2015060544070301"));
+    QTest::newRow("line feed inside a record")
+        << std::function<void(QByteArray &)>([](QByteArray &b) { b[600] = '\n'; }) << true << QByteArray();
+    QTest::newRow("carriage return inside a record")
+        << std::function<void(QByteArray &)>([](QByteArray &b) { b[600] = '\r'; }) << true << QByteArray();
+    const QByteArray noise = QByteArray(300, 'x') + "\r\n" + QByteArray(477, 'y') + "\r\n";
+    QTest::newRow("noise with line ends appended")
+        << std::function<void(QByteArray &)>([noise](QByteArray &b) { b += noise; }) << true << noise;
+    QTest::newRow("a byte lost inside a record")
+        << std::function<void(QByteArray &)>([](QByteArray &b) { b.remove(600, 1); }) << false
+        << first.first(600) + first.sliced(601) + "\r\n";
+    QTest::newRow("a line feed put inside a record")
+        << std::function<void(QByteArray &)>([](QByteArray &b) { b.insert(600, '\n'); }) << false
+        << first.first(600) + "\n" + first.sliced(600) + "\r\n";
+    QTest::newRow("torn tail") << std::function<void(QByteArray &)>([](QByteArray &b) { b += "RA7000"; })
+                               << true << QByteArray("RA7000\r\n");
 }
 
-void TestRecordStore::damagedLinesDoNotSpread()
+// A rewrite keeps every record of the right length that ends with CR LF as it
+// is (the readers see it whole), and moves anything else to the quarantine
+// file beside the data file, naming it in the warning: nothing is deleted.
+void TestRecordStore::damagedLinesAreKeptOrQuarantined()
 {
-    QFETCH(QByteArray, damage);
-    QFETCH(bool, appended);
+    QFETCH(std::function<void(QByteArray &)>, damage);
+    QFETCH(bool, firstKept);
+    QFETCH(QByteArray, quarantined);
 
     TempBase base;
     QVERIFY(base.isValid());
     const QByteArray first = stamped(race("2015060544070301"));
     const QByteArray second = stamped(race("2015060544070302"));
     QByteArray bytes = joined({first, second});
-    if (appended)
-        bytes += damage;
-    else
-        bytes.replace(600, damage.size(), damage);
+    damage(bytes);
     const QString path = base.folder().raceDayFile(kDay);
     writeBytes(path, bytes);
+    const QByteArray firstOnDisk = bytes.first(1270);
 
     RecordStore store(base.folder());
-    store.storeRace(race("2015060544070303").build(), true);
-    QByteArrayList expected{second, stamped(race("2015060544070303"))};
-    if (appended)
-        expected.prepend(first);
+    // A results fetch: the file is rewritten with an update of the second race.
+    QVERIFY(store.storeRace(race("2015060544070302", "1510").build(), false));
+    QByteArrayList expected{stamped(race("2015060544070302", "1510"))};
+    if (firstKept)
+        expected.prepend(firstOnDisk);
     QCOMPARE(fileBytes(path), joined(expected));
+    const QString quarantine = path + QStringLiteral(".damaged");
+    QCOMPARE(QFile::exists(quarantine), !quarantined.isEmpty());
     const QStringList warnings = store.takeWarnings();
+    if (quarantined.isEmpty()) {
+        QCOMPARE(warnings, QStringList());
+        return;
+    }
+    QCOMPARE(fileBytes(quarantine), quarantined);
     QCOMPARE(warnings.size(), 1);
     QVERIFY(warnings.first().contains(path));
-    // Reported once: the file is whole again.
+    QVERIFY(warnings.first().contains(quarantine));
+    // The file is whole again: the next rewrite moves nothing more.
     store.storeRace(race("2015060544070304").build(), true);
     QCOMPARE(store.takeWarnings(), QStringList());
+    QCOMPARE(fileBytes(quarantine), quarantined);
 }
 
 void TestRecordStore::damagedRunnerSlotStaysInPlace()
@@ -710,18 +747,166 @@ void TestRecordStore::damagedRunnerSlotStaysInPlace()
     store.storeRunner(runner(3).build(), true);
     const QString path = base.folder().runnerFile(kDay, "44");
     QByteArray bytes = fileBytes(path);
-    bytes[555 + 100] = '\n'; // slot 1 (horse 2) damaged
+    bytes[100] = '\n';           // slot 0 (horse 1): a line end inside, still whole
+    bytes[555 * 2 + 554] = 'x'; // slot 2 (horse 3): its line end damaged
     writeBytes(path, bytes);
+    const QByteArray slot0 = bytes.first(555);
+    const QByteArray slot2 = bytes.sliced(555 * 2, 555);
 
     store.storeRunner(runner(4).build(), true);
     const std::optional<RecordFile> file = RecordFile::open(path, 555);
     QVERIFY(file.has_value());
     QCOMPARE(file->count(), 216);
-    QCOMPARE(file->record(0), runner(1).build());
+    QCOMPARE(file->record(0), slot0);
     QCOMPARE(file->record(1), QByteArray(553, ' ') + "\r\n");
-    QCOMPARE(file->record(2), runner(3).build());
+    QCOMPARE(file->record(2), QByteArray(553, ' ') + "\r\n");
     QCOMPARE(file->record(3), runner(4).build());
+    QCOMPARE(fileBytes(path + QStringLiteral(".damaged")), slot2 + "\r\n");
     QCOMPARE(store.takeWarnings().size(), 1);
+}
+
+void TestRecordStore::damagedStoredTimes_data()
+{
+    QTest::addColumn<QByteArrayList>("stored"); // MMDDhhmm of the lines, in file order
+    QTest::addColumn<QByteArray>("announced");
+    QTest::addColumn<SnapshotOutcome>("outcome");
+    QTest::addColumn<int>("f");
+    QTest::addColumn<int>("warnings");
+
+    using O = SnapshotOutcome;
+    QTest::newRow("one digit of the newest time damaged (1510 -> 1550)")
+        << QByteArrayList{"06051500", "06051550"} << QByteArray("1520") << O::Stored << 20 << 0;
+    QTest::newRow("one digit of an earlier time damaged")
+        << QByteArrayList{"06051500", "06051550", "06051520", "06051530"} << QByteArray("1550") << O::Stored << 20
+        << 1;
+    QTest::newRow("a letter in the newest time, 5 minutes on")
+        << QByteArrayList{"06051500", "0605x510"} << QByteArray("1505") << O::SkippedTooSoon << 5 << 1;
+    QTest::newRow("a letter in the newest time, 20 minutes on")
+        << QByteArrayList{"06051500", "0605x510"} << QByteArray("1520") << O::Stored << 20 << 1;
+    QTest::newRow("every time damaged") << QByteArrayList{"0605x500", "06 5 510"} << QByteArray("1520")
+                                        << O::Stored << 0 << 2;
+    QTest::newRow("earlier than every stored time, far from the post")
+        << QByteArrayList{"06051550"} << QByteArray("1520") << O::SkippedTooSoon << -30 << 0;
+}
+
+// A stored announcement time that is not a time, or that breaks the file's
+// time order, is its own line's damage: reported, and it neither blocks the
+// snapshots after it nor counts as the newest. The spacing runs from the
+// newest snapshot stored before the new one.
+void TestRecordStore::damagedStoredTimes()
+{
+    QFETCH(QByteArrayList, stored);
+    QFETCH(QByteArray, announced);
+    QFETCH(SnapshotOutcome, outcome);
+    QFETCH(int, f);
+    QFETCH(int, warnings);
+
+    TempBase base;
+    QVERIFY(base.isValid());
+    QVERIFY(QDir().mkpath(base.folder().raceDayFolder("20150605")));
+    const QString path = base.folder().oddsFile("20150605", "44070311", "O1");
+    QByteArrayList lines;
+    for (const QByteArray &time : stored)
+        lines.append(odds("O1", "0000").dataKind('0').at(28, time).line());
+    writeBytes(path, joined(lines));
+
+    RecordStore store(base.folder());
+    const SnapshotResult result =
+        store.storeOddsSnapshot(odds("O1", announced).build(), SnapshotAdmission{"20150605", "1700", 10, 15, false});
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(result.minutesSinceLast, f);
+    const QStringList said = store.takeWarnings();
+    QCOMPARE(said.size(), warnings);
+    for (const QString &warning : said)
+        QVERIFY2(warning.contains(path), qPrintable(warning));
+    // Nothing is lost: every line stored before is still there.
+    const QByteArray after = fileBytes(path);
+    for (const QByteArray &line : std::as_const(lines))
+        QVERIFY(after.contains(line + "\r\n"));
+}
+
+// Before a snapshot is appended through a kept handle, the path must still
+// name the handle's file: a day folder renamed, a snapshot file replaced by a
+// rename (a second hard link keeping the old one alive), also in the middle
+// of a batch, is looked at afresh and never written into.
+void TestRecordStore::keptHandleFollowsThePath_data()
+{
+    QTest::addColumn<int>("change"); // 0 folder renamed, 1 file replaced (hard link), 2 replaced mid-batch
+    QTest::addColumn<QByteArrayList>("after");
+    QTest::newRow("day folder renamed") << 0 << QByteArrayList{"0920"};
+    QTest::newRow("file with a second hard link replaced") << 1 << QByteArrayList{"0900", "0910", "0920"};
+    QTest::newRow("file replaced in the middle of a batch") << 2 << QByteArrayList{"0900", "0910", "0920"};
+}
+
+void TestRecordStore::keptHandleFollowsThePath()
+{
+    QFETCH(int, change);
+    QFETCH(QByteArrayList, after);
+
+    TempBase base;
+    QVERIFY(base.isValid());
+    const SnapshotAdmission in{"20150605", "1200", 10, 15, false};
+    const QString day = base.folder().raceDayFolder("20150605");
+    const QString path = base.folder().oddsFile("20150605", "44070311", "O1");
+    RecordStore store(base.folder());
+    std::optional<StoreBatch> batch(std::in_place, store);
+    QVERIFY(store.storeOddsSnapshot(odds("O1", "0900").build(), in).stored());
+    QVERIFY(store.storeOddsSnapshot(odds("O1", "0910").build(), in).stored());
+    if (change != 2) {
+        batch->commit();
+        batch.reset();
+    }
+    const QByteArray before = fileBytes(path);
+    QString old;
+    if (change == 0) {
+        old = day + QStringLiteral("-moved/44070311.nvO1");
+        QVERIFY(QDir().rename(day, day + QStringLiteral("-moved")));
+    } else {
+        old = path + QStringLiteral(".link");
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(old).constData()), 0);
+        writeBytes(path + QStringLiteral(".new"), before);
+        QVERIFY(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
+                         QFile::encodeName(path).constData()) == 0);
+    }
+    if (!batch)
+        batch.emplace(store);
+    QCOMPARE(store.storeOddsSnapshot(odds("O1", "0920").build(), in).outcome,
+             change == 0 ? SnapshotOutcome::Created : SnapshotOutcome::Stored);
+    batch->commit();
+    QCOMPARE(storedMinutes(path), after);
+    QCOMPARE(fileBytes(old), before);
+}
+
+void TestRecordStore::runnerNumberNotANumberRefused()
+{
+    TempBase base;
+    QVERIFY(base.isValid());
+    RecordStore store(base.folder());
+    try {
+        store.storeRunner(RecordBuilder::runner().raceKey("2015060544070301").at(29, "1A").build(), true);
+        QFAIL("a horse number with a letter was stored");
+    } catch (const StoreError &e) {
+        QVERIFY(e.isRefusal());
+        QVERIFY2(e.message().contains(QStringLiteral("「1A」")), qPrintable(e.message()));
+    }
+    QVERIFY(!QFile::exists(base.folder().runnerFile(kDay, "44")));
+}
+
+// No record can be stored where a folder stands in place of the file: each
+// such record is refused, so that the others of a fetch are stored.
+void TestRecordStore::folderInPlaceOfAFileRefusesTheRecord()
+{
+    TempBase base;
+    QVERIFY(base.isValid());
+    QVERIFY(QDir().mkpath(base.folder().payoutFile(kDay)));
+    RecordStore store(base.folder());
+    try {
+        store.storePayout(RecordBuilder::payout().raceKey("2015060544070301").build());
+        QFAIL("a payout was stored into a folder");
+    } catch (const StoreError &e) {
+        QVERIFY2(e.isRefusal(), qPrintable(e.message()));
+    }
+    QVERIFY(store.storeRace(race("2015060544070301").build(), true));
 }
 
 void TestRecordStore::noMinuteStoredTwice()
