@@ -13,7 +13,11 @@ QByteArrayView field(QByteArrayView record, int position, int width)
     return record.sliced(from, qMin<qsizetype>(width, record.size() - from));
 }
 
-qint64 toInt64(QByteArrayView text)
+namespace {
+
+// The value of an optionally signed decimal text, blanks around it ignored;
+// 0 when it is empty, not a number, or its magnitude exceeds `limit`.
+qint64 decimalValue(QByteArrayView text, qint64 limit)
 {
     const QByteArrayView t = text.trimmed();
     if (t.isEmpty())
@@ -31,36 +35,23 @@ qint64 toInt64(QByteArrayView text)
         const char c = t[i];
         if (c < '0' || c > '9')
             return 0;
-        if (value > (std::numeric_limits<qint64>::max() - (c - '0')) / 10)
+        if (__builtin_mul_overflow(value, 10, &value) || __builtin_add_overflow(value, c - '0', &value)
+            || value > limit)
             return 0;
-        value = value * 10 + (c - '0');
     }
     return negative ? -value : value;
 }
 
+} // namespace
+
+qint64 toInt64(QByteArrayView text)
+{
+    return decimalValue(text, std::numeric_limits<qint64>::max());
+}
+
 int toInt(QByteArrayView text)
 {
-    const QByteArrayView t = text.trimmed();
-    if (t.isEmpty())
-        return 0;
-    qsizetype i = 0;
-    bool negative = false;
-    if (t[0] == '-' || t[0] == '+') {
-        negative = t[0] == '-';
-        i = 1;
-    }
-    if (i >= t.size())
-        return 0;
-    qint64 value = 0;
-    for (; i < t.size(); ++i) {
-        const char c = t[i];
-        if (c < '0' || c > '9')
-            return 0;
-        value = value * 10 + (c - '0');
-        if (value > std::numeric_limits<int>::max())
-            return 0;
-    }
-    return int(negative ? -value : value);
+    return int(decimalValue(text, std::numeric_limits<int>::max()));
 }
 
 int fieldInt(QByteArrayView record, int position, int width)
