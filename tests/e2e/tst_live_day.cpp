@@ -20,6 +20,7 @@
 #include "store/recordfile.h"
 #include "store/recordstore.h"
 #include "vocabulary/record.h"
+#include "support/clirun.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -34,20 +35,6 @@ namespace {
 
 const char *const kDay = "20150605";
 const QString kRefusal = QStringLiteral("最新時刻より後の時刻を選択することはできません。");
-
-int run(const QString &program, const QStringList &args, QString *err)
-{
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        *err = QStringLiteral("timed out");
-        return -1;
-    }
-    *err = QString::fromUtf8(process.readAllStandardError());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
 
 QString colonTime(QByteArrayView record)
 {
@@ -101,7 +88,7 @@ void TestLiveDay::initTestCase()
     m_feed = m_dir.filePath(QStringLiteral("feed"));
     QString err;
     // 大井 with six races, the last of them after 18:00.
-    QCOMPARE(run(QStringLiteral(QUORVEX_SIM),
+    QCOMPARE(quorvex::testing::runProgram(QStringLiteral(QUORVEX_SIM),
                  {QStringLiteral("--out"), m_feed, QStringLiteral("--day"), QStringLiteral("2015-06-05"),
                   QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--venues"), QStringLiteral("44"),
                   QStringLiteral("--races"), QStringLiteral("6"), QStringLiteral("--changes"),
@@ -122,7 +109,7 @@ void TestLiveDay::wholeDay()
     QFETCH(int, howB4newest);
     const QString home = m_dir.filePath(QStringLiteral("home%1").arg(howB4newest));
     QString err;
-    QCOMPARE(run(QStringLiteral(QUORVEX_CLI),
+    QCOMPARE(quorvex::testing::runProgram(QStringLiteral(QUORVEX_CLI),
                  {QStringLiteral("--home"), home, QStringLiteral("--now"), QStringLiteral("2015-06-05T08:00:00"),
                   QStringLiteral("import"), QStringLiteral("--feed"), m_feed, QStringLiteral("--from"),
                   QStringLiteral("2015-06-04")},

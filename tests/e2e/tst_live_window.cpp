@@ -22,6 +22,7 @@
 #include "shell/errorlog.h"
 #include "store/datafolder.h"
 #include "vocabulary/record.h"
+#include "support/clirun.h"
 #include "vocabulary/recordlayout.h"
 
 #include <QAbstractItemModel>
@@ -48,20 +49,6 @@ using quorvex::testing::RecordingPrompter;
 namespace {
 
 const QDate kDay(2015, 6, 5);
-
-int run(const QString &program, const QStringList &args, QString *err)
-{
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        *err = QStringLiteral("timed out");
-        return -1;
-    }
-    *err = QString::fromUtf8(process.readAllStandardError());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
 
 // Stands still until the test moves it; tells the program it runs `rate`
 // times faster than real time, so that the program's timer waits that much
@@ -125,13 +112,13 @@ void TestLiveWindow::dayThroughTheWindowsTimers()
     const QString feed = dir.filePath(QStringLiteral("feed"));
     const QString home = dir.filePath(QStringLiteral("home"));
     QString err;
-    QCOMPARE(run(QStringLiteral(QUORVEX_SIM),
+    QCOMPARE(quorvex::testing::runProgram(QStringLiteral(QUORVEX_SIM),
                  {QStringLiteral("--out"), feed, QStringLiteral("--day"), QStringLiteral("2015-06-05"),
                   QStringLiteral("--seed"), QStringLiteral("11"), QStringLiteral("--venues"), QStringLiteral("30,46"),
                   QStringLiteral("--races"), QStringLiteral("4"), QStringLiteral("--changes"), QStringLiteral("50")},
                  &err),
              0);
-    QCOMPARE(run(QStringLiteral(QUORVEX_CLI),
+    QCOMPARE(quorvex::testing::runProgram(QStringLiteral(QUORVEX_CLI),
                  {QStringLiteral("--home"), home, QStringLiteral("--now"), QStringLiteral("2015-06-05T08:00:00"),
                   QStringLiteral("import"), QStringLiteral("--feed"), feed, QStringLiteral("--from"),
                   QStringLiteral("2015-06-04")},

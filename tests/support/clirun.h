@@ -27,4 +27,21 @@ inline CliRun runCli(const QString &home, const QStringList &args,
             cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1};
 }
 
+// Runs `program` to its end (two minutes at most) and returns its exit
+// status, -1 when it did not finish or crashed; what it wrote to stderr goes
+// to `err`.
+inline int runProgram(const QString &program, const QStringList &args, QString *err)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        *err = QStringLiteral("timed out");
+        return -1;
+    }
+    *err = QString::fromUtf8(process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
 } // namespace quorvex::testing
