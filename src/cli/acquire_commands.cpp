@@ -21,6 +21,7 @@
 #include "vocabulary/texthelpers.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -454,6 +455,8 @@ int runCollect(Context &context, const QStringList &arguments)
         QThread::msleep(ulong(std::clamp<qint64>(realMs, 1, 1000)));
     };
     Collector collector(clock, session.settings, session.day, *session.fetcher, session.sink, wait, !stepping);
+    stopOnSignals(&collector);
+    const auto restore = qScopeGuard([] { stopOnSignals(nullptr); });
     switch (collector.start()) {
     case Collector::Start::Started:
         break;
@@ -468,9 +471,7 @@ int runCollect(Context &context, const QStringList &arguments)
                 << clock.now().toString(QStringLiteral("HH:mm:ss")) << " until "
                 << collector.end().toString(QStringLiteral("HH:mm:ss")) << Qt::endl;
 
-    stopOnSignals(&collector);
     const bool completed = collector.run();
-    stopOnSignals(nullptr);
     context.out << "collected: " << session.sink.fetches() << " fetches, " << session.sink.errors() << " errors"
                 << Qt::endl;
     if (!completed)

@@ -18,8 +18,11 @@ class TIniGT;
 
 // The three real-time fetches (odds of listed races, the day's results, the
 // day's post-time changes) and the change application. Each fetch is one read
-// cycle per race or day: open, read every record, close once; failures go to
-// the status text, the error log and the alert beep, never to a dialog.
+// cycle (readcycle.h) per race or day: open, read every record, close once;
+// the fetches differ only by their row of one table (fetcher.cpp): data spec,
+// what a record becomes in the store, what follows the close, and the texts.
+// Failures go to the status text, the error log and the alert beep through
+// one report (fetchreport.h), never to a dialog.
 //
 // Errors are handled per record and per race: a record the store refuses is
 // logged with its race and the reason and the next record is read; a record
