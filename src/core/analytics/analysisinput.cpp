@@ -86,6 +86,12 @@ const std::optional<WinPlaceSeries> &SnapshotSeries::read() const
     return *m_series;
 }
 
+const AnalysisInput &noRace()
+{
+    static const AnalysisInput none;
+    return none;
+}
+
 AnalysisInput analysisInput(const RaceSlot &slot, QByteArrayView venue)
 {
     AnalysisInput in;

@@ -104,6 +104,10 @@ struct AnalysisInput {
     const AnalysisRunner &horse(int number) const { return runner[size_t(number - 1)]; }
 };
 
+// The input while no race is shown: no runners, no selected time, no
+// snapshots; every analysis gives its empty grids.
+const AnalysisInput &noRace();
+
 // The input of a race slot: its runners, sides, extremes and payouts; the
 // race card texts of `venue`. No series, default thresholds, trifecta hidden.
 AnalysisInput analysisInput(const RaceSlot &slot, QByteArrayView venue = {});
