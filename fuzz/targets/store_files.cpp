@@ -6,7 +6,7 @@
 
 #include "fuzztarget.h"
 
-#include "raceview/oddsrecords.h"
+#include "vocabulary/oddsfields.h"
 #include "store/datafolder.h"
 #include "store/linefile.h"
 #include "store/recordfile.h"

@@ -2,7 +2,7 @@
 
 #include "acquisition/nvlink.h"
 #include "acquisition/schedule.h"
-#include "raceview/oddsrecords.h"
+#include "vocabulary/oddsfields.h"
 #include "shell/errorlog.h"
 #include "shell/tinigt.h"
 #include "store/datafolder.h"
