@@ -426,7 +426,7 @@ int runCollect(Context &context, const QStringList &arguments)
         throw CliError(QStringLiteral("有効な発走時刻のレースがありません: %1").arg(args.isEmpty() ? QString() : args.first()));
 
     // A day caught up at full speed shares the flushes of its snapshots; the
-    // collector syncs them before it waits and at the end.
+    // store syncs them when the window ends, and the collector at its end.
     session.store.setSyncWindow(kCollectSyncWindow);
     FetchScheduler scheduler(session.settings, session.day, *session.fetcher, session.sink);
     // The day is loaded before the first tick, so that a start exactly on a
@@ -450,7 +450,6 @@ int runCollect(Context &context, const QStringList &arguments)
             steppedClock.set(target);
         } else {
             const qint64 realMs = qint64(double(now.msecsTo(target)) / factor);
-            session.fetcher->syncStored();
             QThread::msleep(ulong(std::clamp<qint64>(realMs, 1, 1000)));
         }
         scheduler.tick(clock.now());

@@ -308,10 +308,8 @@ void TestRecordStore::refusedRecords_data()
     QTest::newRow("odds announced 06059999") << StoreCall([](RecordStore &s) {
         s.storeOddsSnapshot(odds("O1", "9999").build(), SnapshotAdmission{"20150605", "1500", 10, 15, false});
     });
-    QTest::newRow("odds body the readers refuse") << StoreCall([](RecordStore &s) {
-        SnapshotAdmission in{"20150605", "1500", 10, 15, false};
-        in.unreadableBody = [](QByteArrayView) { return QStringLiteral("unreadable"); };
-        s.storeOddsSnapshot(odds("O1", "1000").build(), in);
+    QTest::newRow("odds field the readers refuse") << StoreCall([](RecordStore &s) {
+        s.storeOddsSnapshot(odds("O1", "1000").at(46, "12a4").build(), SnapshotAdmission{"20150605", "1500", 10, 15, false});
     });
 }
 
@@ -1045,7 +1043,7 @@ void TestRecordStore::equalRecordWritesNothing()
         call(store);
     const std::map<QString, QByteArray> stored = folderBytes(base.folder().base());
     const qint64 written = store.bytesWritten();
-    const lines::FileStamp raceDay = lines::stampOf(base.folder().raceDayFile(kDay));
+    const safefile::FileStamp raceDay = safefile::stampOf(base.folder().raceDayFile(kDay));
 
     // Records equal to the stored ones, one by one, and the same day again in
     // a batch: every file already holds these bytes.
@@ -1063,7 +1061,7 @@ void TestRecordStore::equalRecordWritesNothing()
         batch.commit();
     }
     QCOMPARE(store.bytesWritten(), written);
-    QCOMPARE(lines::stampOf(base.folder().raceDayFile(kDay)), raceDay);
+    QCOMPARE(safefile::stampOf(base.folder().raceDayFile(kDay)), raceDay);
     QCOMPARE(folderBytes(base.folder().base()), stored);
 }
 
@@ -1296,7 +1294,7 @@ void TestRecordStore::syncWindowLetsAppendsWait()
     QVERIFY(store.hasPendingSync());
     RecordStore reader(base.folder());
     QCOMPARE(reader.storeOddsSnapshot(odds("O1", "0920").build(), in).outcome, SnapshotOutcome::SkippedSameMinute);
-    store.syncPending();
+    store.flush();
     QVERIFY(!store.hasPendingSync());
 
     store.setSyncWindow(std::chrono::milliseconds(1));
