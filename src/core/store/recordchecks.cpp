@@ -4,6 +4,7 @@
 #include "store/storeerror.h"
 #include "vocabulary/oddsfields.h"
 #include "vocabulary/record.h"
+#include "vocabulary/recordlayout.h"
 #include "vocabulary/texthelpers.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ QByteArrayView checkedRaceKeyOf(QByteArrayView line)
     return key;
 }
 
-void checkTime(QByteArrayView line, RecordField time, bool blankAllowed)
+void checkTime(QByteArrayView line, const RecordField &time, bool blankAllowed)
 {
     const QByteArrayView text = field(line, time);
     if (blankAllowed && isBlank(text))

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "vocabulary/recordlayout.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
 
 namespace quorvex {
+
+struct RecordField;
 
 // The checks a record passes before the store writes it: what its readers
 // rely on must read. Each refusal is StoreError::refused, thrown before
@@ -27,7 +27,7 @@ QByteArrayView checkedRaceKeyOf(QByteArrayView line);
 
 // A post time (a field of width 4: hhmm) or an announcement time (width 8:
 // MMDDhhmm) that its readers could not use.
-void checkTime(QByteArrayView line, RecordField time, bool blankAllowed);
+void checkTime(QByteArrayView line, const RecordField &time, bool blankAllowed);
 
 // The slot of a runner record in its runner file, (race − 1) × 18 + (horse
 // − 1); a horse number that is not a number, a race number outside 1-12 or a

@@ -4,6 +4,7 @@
 #include "store/recordchecks.h"
 #include "store/recordfile.h"
 #include "vocabulary/record.h"
+#include "vocabulary/recordlayout.h"
 
 #include <QFileInfo>
 
@@ -15,6 +16,8 @@ namespace {
 constexpr qint64 kNewsInterval = 50; // ms
 
 } // namespace
+
+const int SnapshotIndex::kHeader = odds::kAnnounced.position + odds::kAnnounced.width - 1;
 
 SnapshotIndex::Look SnapshotIndex::look(const QString &path, bool inBatch)
 {

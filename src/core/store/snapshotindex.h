@@ -3,7 +3,6 @@
 #include "shell/folderwatch.h"
 #include "shell/safefile.h"
 #include "store/storelog.h"
-#include "vocabulary/recordlayout.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -27,7 +26,7 @@ class SnapshotIndex final
 public:
     // The leading bytes of an odds line up to its announcement time: the
     // fields that order the lines of a snapshot file.
-    static constexpr int kHeader = odds::kAnnounced.position + odds::kAnnounced.width - 1;
+    static const int kHeader;
 
     // The announcement times of a snapshot file as stored.
     struct Times
