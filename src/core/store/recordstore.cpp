@@ -152,16 +152,13 @@ RecordStore::~RecordStore()
     }
 }
 
-// Every operation runs under the sync window's lock. The window's own syncs
-// that failed meanwhile are taken first: their files are looked at again, and
-// their errors wait for the next commit or flush.
+// Every operation runs under the sync window's lock. A file whose sync the
+// window's thread could not make was cut back: it is looked at again.
 std::unique_lock<std::mutex> RecordStore::enter()
 {
     std::unique_lock<std::mutex> lock = m_sync.lock();
-    for (SyncWindow::Failure &failure : m_sync.takeLateFailures()) {
+    for (const SyncWindow::Failure &failure : m_sync.lateFailures())
         m_index.forget(failure.path);
-        m_lateSyncErrors.push_back(std::move(failure.error));
-    }
     return lock;
 }
 
@@ -199,9 +196,7 @@ void RecordStore::commitBatch()
 void RecordStore::saveHeld()
 {
     std::optional<StoreError> first = m_held.save();
-    if (m_sync.pending() && m_sync.due())
-        syncFailed(m_sync.syncAll(), first);
-    syncFailed({}, first);
+    syncFailed(m_sync.syncDue(), first);
     if (first)
         throw *first;
 }
@@ -228,16 +223,9 @@ bool RecordStore::hasPendingSync()
 }
 
 // A file whose sync failed was cut back: its kept times no longer hold. The
-// first failure (of the window's thread since the last report, then of this
-// sync) is the caller's error; the others go to the warnings.
+// first failure is the caller's error; the others go to the warnings.
 void RecordStore::syncFailed(std::vector<SyncWindow::Failure> failures, std::optional<StoreError> &first)
 {
-    for (StoreError &late : std::exchange(m_lateSyncErrors, {})) {
-        if (!first)
-            first = std::move(late);
-        else
-            m_log.warn(late.message(), late.file());
-    }
     for (SyncWindow::Failure &failure : failures) {
         m_index.forget(failure.path);
         if (!first)

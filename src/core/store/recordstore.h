@@ -134,23 +134,18 @@ public:
     void beginBatch();
     // Ends a batch; the outermost one saves every changed file (each
     // atomically) and syncs the snapshot lines appended in batches when they
-    // are due (setSyncWindow). Every file is tried; StoreError for the first
-    // that could not be saved or synced (the others are in takeWarnings()),
-    // or for a sync of the window's own that failed since. The files not
-    // saved keep their old content; a snapshot file whose sync failed is cut
-    // back to what it held before the batch (removed, when the batch created
-    // it).
+    // are due (SyncWindow). Every file is tried; StoreError for the first
+    // that could not be saved or synced, now or by the window since (the
+    // others are in takeWarnings()). The files not saved keep their old
+    // content; a snapshot file whose sync failed is cut back to what it held
+    // before (removed, when the batch created it).
     void commitBatch();
     // Lets the snapshot lines appended by batches wait up to `window` of real
-    // time for their sync (SyncWindow): the store syncs them when the window
-    // ends, by itself, so its callers need not do anything before they wait.
-    // Whole files are still synced when saved. The default, zero, syncs at
-    // every outermost commit.
+    // time for their sync; the store syncs them when the window ends, by
+    // itself. The default, zero, syncs at every outermost commit.
     void setSyncWindow(std::chrono::milliseconds window);
     // Syncs the appended lines that are waiting, at shutdown, where the
-    // caller reports a failure: StoreError for the first sync that failed
-    // (now or in the window's thread since the last commit), the others in
-    // takeWarnings().
+    // caller reports a failure as commitBatch() does.
     void flush();
     bool hasPendingSync();
     // Bytes the store has handed to the file system since it was made
@@ -177,7 +172,6 @@ private:
     OddsBodyCheck m_oddsBodies;
     bool m_lastStoreChanged = false;
     bool m_rejudging = false; // a snapshot judged again after its file was replaced
-    std::vector<StoreError> m_lateSyncErrors; // of the window's thread, not reported yet
     SyncWindow m_sync;
 };
 

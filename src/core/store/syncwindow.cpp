@@ -54,6 +54,19 @@ bool SyncWindow::due() const
 
 std::vector<SyncWindow::Failure> SyncWindow::syncAll()
 {
+    std::vector<Failure> failures = std::exchange(m_late, {});
+    for (Failure &failure : syncWaiting())
+        failures.push_back(std::move(failure));
+    return failures;
+}
+
+std::vector<SyncWindow::Failure> SyncWindow::syncDue()
+{
+    return pending() && due() ? syncAll() : std::exchange(m_late, {});
+}
+
+std::vector<SyncWindow::Failure> SyncWindow::syncWaiting()
+{
     std::map<QString, qint64> pending;
     pending.swap(m_pending);
     // Several files share one flush of the file system; when that fails,
@@ -89,7 +102,7 @@ void SyncWindow::run()
             m_wake.wait_until(guard, deadline);
             continue;
         }
-        for (Failure &failure : syncAll())
+        for (Failure &failure : syncWaiting())
             m_late.push_back(std::move(failure));
     }
 }

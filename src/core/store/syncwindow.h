@@ -53,17 +53,20 @@ public:
         QString path;
         StoreError error;
     };
-    // Syncs every waiting file, several with one flush of the file system
-    // where it can. A file whose sync failed is cut back to what it held
-    // before (removed, when it was created) and returned with the error.
+    // Syncs every waiting file (syncDue: when they are due), several with one
+    // flush of the file system where it can. A file whose sync failed is cut
+    // back to what it held before (removed, when it was created). Returns the
+    // failures, after those of the thread's syncs since the last call.
     std::vector<Failure> syncAll();
-    // The failures of the thread's syncs since the last call.
-    std::vector<Failure> takeLateFailures() { return std::exchange(m_late, {}); }
+    std::vector<Failure> syncDue();
+    // The failures of the thread's syncs that the next call above returns.
+    const std::vector<Failure> &lateFailures() const { return m_late; }
 
 private:
     static constexpr qint64 kCreated = -1;
     void run();
     void waiting();
+    std::vector<Failure> syncWaiting();
 
     QString m_base;
     std::map<QString, qint64> m_pending; // the size before, or kCreated
