@@ -17,7 +17,7 @@
 #include "analytics/timedifference.h"
 #include "analytics/winplacedivergence.h"
 #include "raceview/oddsmodel.h"
-#include "raceview/oddsrecords.h"
+#include "vocabulary/oddsfields.h"
 #include "raceview/racetable.h"
 #include "store/recordfile.h"
 #include "support/fixtureday.h"

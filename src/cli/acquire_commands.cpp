@@ -444,7 +444,7 @@ int runCollect(Context &context, const QStringList &arguments)
     Session session(context, folder, clock);
     session.load(day);
     // A day caught up at full speed shares the flushes of its snapshots; the
-    // collector syncs them before it waits and at the end.
+    // store syncs them when the window ends, and the collector at its end.
     session.store.setSyncWindow(kCollectSyncWindow);
     const Collector::Wait wait = [&](const QDateTime &now, const QDateTime &target) {
         if (stepping) {
@@ -454,7 +454,7 @@ int runCollect(Context &context, const QStringList &arguments)
         const qint64 realMs = qint64(double(now.msecsTo(target)) / factor);
         QThread::msleep(ulong(std::clamp<qint64>(realMs, 1, 1000)));
     };
-    Collector collector(clock, session.settings, session.day, *session.fetcher, session.sink, wait, !stepping);
+    Collector collector(clock, session.settings, session.day, *session.fetcher, session.sink, wait);
     stopOnSignals(&collector);
     const auto restore = qScopeGuard([] { stopOnSignals(nullptr); });
     switch (collector.start()) {

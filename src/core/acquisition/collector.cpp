@@ -7,9 +7,8 @@
 namespace quorvex {
 
 Collector::Collector(const Clock &clock, const TIniGT &settings, LoadedDay &day, Fetcher &fetcher,
-                     AcquisitionSink &sink, Wait wait, bool syncBeforeWait)
-    : m_clock(clock), m_settings(settings), m_day(day), m_fetcher(fetcher), m_sink(sink), m_wait(std::move(wait)),
-      m_syncBeforeWait(syncBeforeWait)
+                     AcquisitionSink &sink, Wait wait)
+    : m_clock(clock), m_settings(settings), m_day(day), m_fetcher(fetcher), m_sink(sink), m_wait(std::move(wait))
 {
 }
 
@@ -43,8 +42,6 @@ bool Collector::run()
             break;
         const QDateTime next = m_scheduler->nextEvent(now);
         const QDateTime target = next.isValid() ? std::min(next, end) : end;
-        if (m_syncBeforeWait)
-            m_fetcher.syncStored();
         m_wait(now, target);
         if (m_stop)
             break;

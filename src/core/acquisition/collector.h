@@ -38,10 +38,10 @@ public:
         OddsRefused, // the automatic odds check refused (the sink was told why)
     };
 
-    // `syncBeforeWait`: the snapshots that the store lets wait are synced
-    // before every wait (a real wait; a clock that is set does not wait).
+    // The snapshots that the store lets wait are synced by the store when
+    // its window ends, and once more at the end of run().
     Collector(const Clock &clock, const TIniGT &settings, LoadedDay &day, Fetcher &fetcher, AcquisitionSink &sink,
-              Wait wait, bool syncBeforeWait);
+              Wait wait);
     Q_DISABLE_COPY_MOVE(Collector)
 
     // Arms the fetching for the loaded day and runs the first tick, so that a
@@ -64,7 +64,6 @@ private:
     AcquisitionSink &m_sink;
     std::optional<FetchScheduler> m_scheduler; // made by a start that gets that far
     Wait m_wait;
-    bool m_syncBeforeWait;
     std::atomic<bool> m_stop = false;
 };
 

@@ -1,7 +1,6 @@
 #include "acquisition/fetcher.h"
 
 #include "acquisition/schedule.h"
-#include "raceview/oddsrecords.h"
 #include "shell/errorlog.h"
 #include "shell/tinigt.h"
 #include "store/datafolder.h"
@@ -100,8 +99,6 @@ bool Fetcher::fetchOdds(const QByteArrayList &entries)
         m_prePost = prePost;
         m_skipTrifecta = skipTrifecta;
     });
-    if (m_day.raceDay() != m_raceDay)
-        m_readableOdds.clear();
     m_raceDay = m_day.raceDay();
     m_races = m_day.races();
     m_spacing = snapshotSpacing(m_settings.read(kTimeSecond));
@@ -326,20 +323,6 @@ void Fetcher::handleOdds(const QByteArray &record, FetchEvent &event)
     if (!isOddsKind(kind))
         return;
     SnapshotAdmission admission;
-    // The service serves the same record again until the odds move: a record
-    // that read well once is not read field by field again.
-    admission.unreadableBody = [this, &record, kind = kind.toByteArray()](QByteArrayView line) {
-        const QByteArray memoKey = field(record, rec::kRaceKey).toByteArray() + kind;
-        const auto known = m_readableOdds.constFind(memoKey);
-        if (known != m_readableOdds.constEnd()
-            && (known->constData() == record.constData() || *known == record))
-            return QString();
-        const std::optional<OddsFieldError> error = unreadableOddsField(line, kind);
-        if (error)
-            return error->message();
-        m_readableOdds.insert(memoKey, record);
-        return QString();
-    };
     admission.loadedRaceDay = m_raceDay;
     admission.postTime = postTimeOf(record);
     admission.spacingS = m_spacing;
@@ -409,7 +392,7 @@ void Fetcher::logStatus(const QString &text)
 bool Fetcher::syncStored()
 {
     try {
-        m_store.syncPending();
+        m_store.flush();
     } catch (const StoreError &e) {
         setStatus(e.message());
         logError(false);

@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
-#include <QHash>
 #include <QString>
 
 namespace quorvex {
@@ -52,8 +51,8 @@ public:
     // file and the loaded race records. Returns the lines rewritten.
     int applyChanges();
 
-    // Syncs the stored snapshots that the store lets wait
-    // (RecordStore::setSyncWindow); a failure goes to the status text and
+    // Syncs the stored snapshots that the store lets wait, at the end of a
+    // collection (RecordStore::flush); a failure goes to the status text and
     // the error log, and returns false.
     bool syncStored();
 
@@ -116,9 +115,6 @@ private:
     int m_prePost = 15;
     bool m_skipTrifecta = false;
     int m_oddsDepth = 0; // odds fetches running, the outer one included
-    // By race key and odds kind: the last record of the race day that passed
-    // the field check.
-    QHash<QByteArray, QByteArray> m_readableOdds;
 };
 
 // S of the snapshot admission: the first two characters of Time/Second as an

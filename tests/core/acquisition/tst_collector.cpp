@@ -145,8 +145,7 @@ public:
                 lastTarget = target;
                 if (onWait)
                     onWait(target);
-            },
-            false);
+            });
     }
 
     // Announcement times (MMDDhhmm) of the win snapshots stored for `race`.
