@@ -87,7 +87,8 @@ TMainForm::~TMainForm() = default;
 // (RaceNavigator) come last.
 void TMainForm::followRaceView()
 {
-    m_frame->headerPanel->follow(*m_view, RacePage::RaceShown);
+    // A fetch without the user's time rebuilds the header as a race selection does.
+    m_frame->headerPanel->follow(*m_view, RacePage::RaceShown | RacePage::LatestReloaded);
     m_frame->snapshotPanel->follow(*m_view);
     m_frame->raceCardPage->follow(*m_view, RacePage::EveryChange);
     m_frame->resultsPage->follow(*m_view, RacePage::RaceShown | RacePage::ResultsReloaded);

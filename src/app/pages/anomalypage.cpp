@@ -218,10 +218,6 @@ void AnomalyPage::showRace(const RaceView &view)
         clearRace();
         return;
     }
-    const Shown shown{race, view.timeSelections()};
-    if (m_shown == shown)
-        return;
-    m_shown = shown;
     m_race = anomalyRace(view.slot(race));
     // Cleared first, so that a read error leaves empty grids, not the last race's.
     runTimeDifference(std::nullopt);
@@ -233,7 +229,6 @@ void AnomalyPage::showRace(const RaceView &view)
 
 void AnomalyPage::clearRace()
 {
-    m_shown.reset();
     m_race = AnomalyRace{};
     runTimeDifference(std::nullopt);
     runWinPlace(std::nullopt);

@@ -38,10 +38,10 @@ class AnomalyPage final : public RacePage
 public:
     AnomalyPage(QString settingsPath, Prompter &prompter, QWidget *parent = nullptr);
 
-    // The race view after a change: reruns both searches once after each
-    // time applied (a click in the time list, a race selection, a race
-    // reselected after a fetch); a refused time or a reloaded latest
-    // snapshot changes nothing. Empties the grids when no race is shown.
+    // The race view after a change: reruns both searches (a click in the
+    // time list, a race selection, a fetch that loaded the selected side
+    // anew); a refused time or a reloaded latest snapshot alone changes
+    // nothing. Empties the grids when no race is shown.
     void showRace(const RaceView &view) override;
     void clearRace() override;
     // A time applied, or another race: the searches run once per time applied.
@@ -52,12 +52,6 @@ public:
     void IjoTFSearchBtnClick();
 
 private:
-    struct Shown {
-        int race = -1;
-        quint64 timeSelection = 0;
-        bool operator==(const Shown &) const = default;
-    };
-
     QWidget *buildTimeDifferenceTab();
     QWidget *buildWinPlaceTab();
     QSpinBox *thresholdBox(const char *name, const IntKey &key, int step);
@@ -79,7 +73,6 @@ private:
     QString m_settingsPath;
     Prompter &m_prompter;
     const RaceView *m_view = nullptr;
-    std::optional<Shown> m_shown;
     AnomalyRace m_race;
     SummaryLines<6> m_timeSummary{};
     SummaryLines<3> m_winPlaceSummary{};
