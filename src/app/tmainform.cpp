@@ -87,11 +87,10 @@ TMainForm::~TMainForm() = default;
 // (RaceNavigator) come last.
 void TMainForm::followRaceView()
 {
-    // A fetch without the user's time rebuilds the header as a race selection does.
-    m_frame->headerPanel->follow(*m_view, RacePage::RaceShown | RacePage::LatestReloaded);
+    m_frame->headerPanel->follow(*m_view, HeaderPanel::kFollows);
     m_frame->snapshotPanel->follow(*m_view);
-    m_frame->raceCardPage->follow(*m_view, RacePage::EveryChange);
-    m_frame->resultsPage->follow(*m_view, RacePage::RaceShown | RacePage::ResultsReloaded);
+    m_frame->raceCardPage->follow(*m_view, RaceCardPage::kFollows);
+    m_frame->resultsPage->follow(*m_view, ResultsPage::kFollows);
     const QString settingsPath = TIniGT::pathIn(m_env.baseFolder);
     installPage(QStringLiteral("GraphTab"), new ChartPage(settingsPath), ChartPage::kFollows);
     installPage(QStringLiteral("SimTab"), new SimulationPage(*m_env.prompter), SimulationPage::kFollows);
