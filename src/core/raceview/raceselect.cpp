@@ -71,25 +71,7 @@ Notice RaceView::NextRace(bool *selected)
 
 int RaceView::nextRaceIndex() const
 {
-    if (m_dayName.trimmed().isEmpty() || m_raceList.isEmpty())
-        return -1;
-    const QByteArray today = m_clock.now().date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
-    if (field((*m_table)[0].race, rec::kDate) != today)
-        return -1;
-    const QByteArray now = m_clock.now().time().toString(QStringLiteral("HHmm")).toLatin1();
-    int best = 10000;
-    int chosen = -1;
-    for (int i = 0; i < m_raceList.size(); ++i) {
-        const QByteArray post = field((*m_table)[i].race, ra::kPostTime).toByteArray();
-        if (post <= now)
-            continue;
-        const int difference = toInt(post) - toInt(now);
-        if (difference < best) {
-            best = difference;
-            chosen = i;
-        }
-    }
-    return chosen;
+    return m_dayName.trimmed().isEmpty() ? -1 : nextRaceOf(*m_table, int(m_raceList.size()), m_clock.now());
 }
 
 Notice RaceView::ApplySelectedTime(int item)
