@@ -24,5 +24,10 @@ inline bool isListedRace(QByteArrayView race)
 }
 inline int runnersOf(QByteArrayView race) { return fieldInt(race, ra::kRegistered); }
 inline QString text(QByteArrayView bytes) { return fromCp932(bytes); }
+// How a snapshot time hhmm is shown: "hh:mm".
+inline QString shownTime(QByteArrayView hhmm)
+{
+    return text(field(hhmm, timetext::kHour).toByteArray() + ':' + field(hhmm, timetext::kMinute).toByteArray());
+}
 
 } // namespace quorvex::raceview_detail
