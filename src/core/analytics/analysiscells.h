@@ -7,8 +7,6 @@
 
 #include <QString>
 
-#include <optional>
-
 namespace quorvex::analytics {
 
 // The system's info-background (tooltip) colour of the grids' horse column.
@@ -21,16 +19,12 @@ inline constexpr BgrColor kResultBackground = 0xFFFFA2;
 QString wideBlank();
 QString oddsBlank();
 
-// printf formatting of one number, as the grids print it. The usual formats
-// ("%5.1f", "%2d": one conversion with a width and a precision, no flags)
-// are printed without printf and give the same bytes.
+// printf formatting of one number, as the grids print it (printfText).
 QString format(const char *fmt, double value);
 QString format(const char *fmt, int value);
 // "%<width>.<precision>f" and "%<width>d" of one number.
 QString fixed(double value, int width, int precision);
 QString integer(int value, int width);
-// Latin-1 text right-aligned in at least `width` characters.
-QString paddedLatin1(const char *text, qsizetype length, qsizetype width);
 
 // Bracket colours 1..8 (white, grey, red, blue, yellow, green, orange,
 // magenta); white outside.

@@ -11,6 +11,7 @@
 #include "store/storeerror.h"
 #include "vocabulary/codetables.h"
 #include "vocabulary/cp932.h"
+#include "vocabulary/numbertext.h"
 #include "vocabulary/record.h"
 #include "vocabulary/recordlayout.h"
 #include "vocabulary/texthelpers.h"
@@ -73,23 +74,17 @@ qint64 totalVotes(QByteArrayView record, BetType type)
 
 QString format(const char *fmt, double value)
 {
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, fmt, value);
-    return QString::fromLatin1(buf, std::clamp(n, 0, int(sizeof buf) - 1));
+    return printfText(fmt, value);
 }
 
 QString format(const char *fmt, int value)
 {
-    char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, fmt, value);
-    return QString::fromLatin1(buf, std::clamp(n, 0, int(sizeof buf) - 1));
+    return printfText(fmt, value);
 }
 
 QString format(const char *fmt, qint64 value)
 {
-    char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, fmt, static_cast<long long>(value));
-    return QString::fromLatin1(buf, std::clamp(n, 0, int(sizeof buf) - 1));
+    return printfText(fmt, static_cast<long long>(value));
 }
 
 // An integer number of tenths as printf's "%<width>.1f" prints value / 10
