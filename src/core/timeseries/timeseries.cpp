@@ -408,13 +408,15 @@ QList<Cell> combinationRow(QByteArrayView record, BetType type)
                   kCombinationTotalBk, bgr::Black, false, CellAlign::Right};
     for (int c = 0; c < layout.entries; ++c) {
         const QByteArrayView f = field(record, layout.positionOf(c), layout.width);
-        const QByteArrayView t = f.trimmed();
+        // A field of dashes or stars fills its width; only those can start
+        // with either.
+        const bool marks = f.size() == layout.width && (f.front() == '-' || f.front() == '*');
         QString text;
-        if (t.size() == layout.width && t.count('-') == layout.width)
+        if (marks && f.count('-') == layout.width)
             text = QStringLiteral("発売前取消");
-        else if (t.size() == layout.width && t.count('*') == layout.width)
+        else if (marks && f.count('*') == layout.width)
             text = QStringLiteral("発売後取消");
-        else if (const int v = toInt(t); v != 0)
+        else if (const int v = toInt(f); v != 0)
             text = tenthsText(v, width);
         cells << combinationCell(text);
     }
