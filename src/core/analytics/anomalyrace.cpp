@@ -2,6 +2,7 @@
 
 #include "shell/tinigt.h"
 #include "vocabulary/bettypes.h"
+#include "vocabulary/colors.h"
 #include "vocabulary/record.h"
 #include "vocabulary/recordlayout.h"
 
@@ -40,19 +41,7 @@ AnomalyRace anomalyRace(const RaceSlot &slot)
 
 namespace anomalygrid {
 
-BgrColor rankColour(int value)
-{
-    switch (value) {
-    case 1:
-        return bgr::Red;
-    case 2:
-        return bgr::Blue;
-    case 3:
-        return bgr::Green;
-    default:
-        return bgr::Black;
-    }
-}
+BgrColor rankColour(int value) { return quorvex::rankColour(value); }
 
 namespace {
 

@@ -4,6 +4,7 @@
 // field reads.
 
 #include "vocabulary/bettypes.h"
+#include "vocabulary/recordlayout.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -79,5 +80,11 @@ double readOddsField(QByteArrayView record, int position, int width, const QByte
 // rule refuses, over every entry of every bet type the kind carries; nothing
 // when all of them read.
 std::optional<OddsFieldError> unreadableOddsField(QByteArrayView record, const QByteArray &kind);
+
+// The total vote count of a bet type, 11 digits after its odds in the record
+// of its kind (win, place and bracket quinella share "O1"; each has its own).
+RecordField totalVotesField(BetType type);
+// That count read as a number (toInt64: it runs beyond an int).
+qint64 totalVotes(QByteArrayView record, BetType type);
 
 } // namespace quorvex

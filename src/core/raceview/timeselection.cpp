@@ -27,7 +27,7 @@ int minutesOf(QByteArrayView hhmm)
 // How a snapshot time is shown: "hh:mm".
 QString shownTime(QByteArrayView hhmm)
 {
-    return text(field(hhmm, timetext::kHour).toByteArray() + ':' + field(hhmm, timetext::kMinute).toByteArray());
+    return hhmmText(hhmm);
 }
 
 } // namespace
