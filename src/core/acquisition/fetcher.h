@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acquisition/acquisitionhost.h"
+#include "shell/yield.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -49,7 +50,7 @@ class Fetcher final
 {
 public:
     Fetcher(NvLink &link, RecordStore &store, const TIniGT &settings, ErrorLog &log, LoadedDay &day,
-            AcquisitionSink &sink, const CancelFlag &cancel, AcquisitionYield yield = {});
+            AcquisitionSink &sink, const CancelFlag &cancel, Yield yield = {});
     Q_DISABLE_COPY_MOVE(Fetcher)
 
     // Odds of every entry of an odds fetch list (schedule.h), in order; then
@@ -120,7 +121,7 @@ private:
     LoadedDay &m_day;
     AcquisitionSink &m_sink;
     const CancelFlag &m_cancel;
-    AcquisitionYield m_yield;
+    Yield m_yield;
     QString m_status;
     FetchEvent m_lastEvent; // takes errors that belong to no single fetch
 
