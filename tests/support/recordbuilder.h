@@ -4,10 +4,12 @@
 // case it shows instead of a pasted blob.
 //
 //   const QByteArray ra = RecordBuilder::race()
-//       .raceKey("2015060544070311").at(874, "1540").at(882, "12").build();
+//       .raceKey("2015060544070311").at(ra::kPostTime, "1540").number(ra::kRegistered, 12).build();
 
+#include "raceview/oddsrecords.h"
 #include "vocabulary/cp932.h"
 #include "vocabulary/record.h"
+#include "vocabulary/recordlayout.h"
 
 #include <QByteArray>
 #include <QString>
@@ -51,6 +53,38 @@ public:
         return 0;
     }
 
+    // An existing record (with or without its CR LF), to change fields of.
+    static RecordBuilder of(const QByteArray &record)
+    {
+        RecordBuilder b;
+        b.m_bytes = record.endsWith("\r\n") ? record.chopped(2) : record;
+        return b;
+    }
+
+    // A field named in the record layout; the bytes must fit its width.
+    RecordBuilder &at(RecordField f, const QByteArray &bytes)
+    {
+        if (bytes.size() > f.width)
+            qFatal("fixture bytes wider than the field at %d", f.position);
+        return at(f.position, bytes);
+    }
+    RecordBuilder &at(RecordField f, const char *bytes) { return at(f, QByteArray(bytes)); }
+    RecordBuilder &text(RecordField f, const QString &text) { return at(f, toCp932(text)); }
+    RecordBuilder &number(RecordField f, qint64 value) { return number(f.position, f.width, value); }
+    // Entry e (from 0) of a repeated odds field.
+    RecordBuilder &at(const OddsFieldLayout &f, int entry, const QByteArray &bytes)
+    {
+        return at(RecordField{f.positionOf(entry), f.width}, bytes);
+    }
+    RecordBuilder &at(const OddsFieldLayout &f, int entry, const char *bytes)
+    {
+        return at(f, entry, QByteArray(bytes));
+    }
+    RecordBuilder &number(const OddsFieldLayout &f, int entry, qint64 value)
+    {
+        return number(f.positionOf(entry), f.width, value);
+    }
+
     // Bytes at a 1-based position (CP932 text is converted first).
     RecordBuilder &at(int position, const QByteArray &bytes)
     {
@@ -66,16 +100,18 @@ public:
     }
     RecordBuilder &dataKind(char kind) { m_bytes[2] = kind; return *this; }
     RecordBuilder &created(const char *yyyymmdd) { return at(4, yyyymmdd); }
-    // Positions 12-27: race day, venue, meeting, day, race.
-    RecordBuilder &raceKey(const char *key16) { return at(12, key16); }
-    // Positions 28-35 of odds and change records: MMDDhhmm.
-    RecordBuilder &announced(const char *mmddhhmm) { return at(28, mmddhhmm); }
+    // Race day, venue, meeting, day, race.
+    RecordBuilder &raceKey(const char *key16) { return at(rec::kRaceKey, key16); }
+    // MMDDhhmm of odds and change records.
+    RecordBuilder &announced(const char *mmddhhmm) { return at(quorvex::odds::kAnnounced, mmddhhmm); }
 
     // The stored line (without CR LF) and the delivered record (with it).
     QByteArray line() const { return m_bytes; }
     QByteArray build() const { return m_bytes + "\r\n"; }
 
 private:
+    RecordBuilder() = default;
+
     QByteArray m_bytes;
 };
 
