@@ -8,6 +8,7 @@
 #include "tablemodel.h"
 #include "tmainform.h"
 
+#include "raceview/oddsrecords.h"
 #include "raceview/raceview.h"
 #include "shell/clock.h"
 #include "shell/tinigt.h"

@@ -9,6 +9,7 @@
 #include "timeseries/timeserieschart.h"
 #include "timeseries/tjikeform.h"
 
+#include "raceview/oddsrecords.h"
 #include "raceview/raceview.h"
 #include "shell/clock.h"
 #include "shell/settingskeys.h"

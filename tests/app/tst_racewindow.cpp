@@ -10,6 +10,7 @@
 #include "timeseries/tjikeform.h"
 #include "tmainform.h"
 
+#include "raceview/oddsrecords.h"
 #include "raceview/raceview.h"
 #include "shell/clock.h"
 #include "shell/tinigt.h"

@@ -11,6 +11,7 @@
 #include "store/datafolder.h"
 #include "support/recordbuilder.h"
 #include "vocabulary/bettypes.h"
+#include "vocabulary/recordlayout.h"
 
 #include <QDir>
 #include <QFile>

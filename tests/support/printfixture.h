@@ -10,7 +10,9 @@
 //     3       3        5.0  ->  5.5
 //     4       3       10.0  -> 10.0
 
+#include "raceview/oddsrecords.h"
 #include "support/fixtureday.h"
+#include "vocabulary/recordlayout.h"
 
 namespace quorvex::testing {
 

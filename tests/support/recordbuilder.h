@@ -6,10 +6,8 @@
 //   const QByteArray ra = RecordBuilder::race()
 //       .raceKey("2015060544070311").at(ra::kPostTime, "1540").number(ra::kRegistered, 12).build();
 
-#include "raceview/oddsrecords.h"
 #include "vocabulary/cp932.h"
 #include "vocabulary/record.h"
-#include "vocabulary/recordlayout.h"
 
 #include <QByteArray>
 #include <QString>
@@ -61,26 +59,54 @@ public:
         return b;
     }
 
-    // A field named in the record layout; the bytes must fit its width.
-    RecordBuilder &at(RecordField f, const QByteArray &bytes)
+    // A field as the record layout names it (vocabulary/recordlayout.h:
+    // ra::kPostTime, se::kHorse); the bytes must fit its width. Templates, so
+    // that this header does not bring the layout's namespaces into every test.
+    template <typename Field>
+        requires requires(const Field &f) { f.position + f.width; }
+    RecordBuilder &at(const Field &f, const QByteArray &bytes)
     {
         if (bytes.size() > f.width)
             qFatal("fixture bytes wider than the field at %d", f.position);
         return at(f.position, bytes);
     }
-    RecordBuilder &at(RecordField f, const char *bytes) { return at(f, QByteArray(bytes)); }
-    RecordBuilder &text(RecordField f, const QString &text) { return at(f, toCp932(text)); }
-    RecordBuilder &number(RecordField f, qint64 value) { return number(f.position, f.width, value); }
-    // Entry e (from 0) of a repeated odds field.
-    RecordBuilder &at(const OddsFieldLayout &f, int entry, const QByteArray &bytes)
+    template <typename Field>
+        requires requires(const Field &f) { f.position + f.width; }
+    RecordBuilder &at(const Field &f, const char *bytes)
     {
-        return at(RecordField{f.positionOf(entry), f.width}, bytes);
+        return at(f, QByteArray(bytes));
     }
-    RecordBuilder &at(const OddsFieldLayout &f, int entry, const char *bytes)
+    template <typename Field>
+        requires requires(const Field &f) { f.position + f.width; }
+    RecordBuilder &text(const Field &f, const QString &text)
+    {
+        return at(f, toCp932(text));
+    }
+    template <typename Field>
+        requires requires(const Field &f) { f.position + f.width; }
+    RecordBuilder &number(const Field &f, qint64 value)
+    {
+        return number(f.position, f.width, value);
+    }
+    // Entry e (from 0) of a repeated odds field (raceview/oddsrecords.h:
+    // oddsfields::kWin).
+    template <typename Layout>
+        requires requires(const Layout &l) { l.positionOf(0) + l.width; }
+    RecordBuilder &at(const Layout &f, int entry, const QByteArray &bytes)
+    {
+        if (bytes.size() > f.width)
+            qFatal("fixture bytes wider than the field at %d", f.positionOf(entry));
+        return at(f.positionOf(entry), bytes);
+    }
+    template <typename Layout>
+        requires requires(const Layout &l) { l.positionOf(0) + l.width; }
+    RecordBuilder &at(const Layout &f, int entry, const char *bytes)
     {
         return at(f, entry, QByteArray(bytes));
     }
-    RecordBuilder &number(const OddsFieldLayout &f, int entry, qint64 value)
+    template <typename Layout>
+        requires requires(const Layout &l) { l.positionOf(0) + l.width; }
+    RecordBuilder &number(const Layout &f, int entry, qint64 value)
     {
         return number(f.positionOf(entry), f.width, value);
     }
@@ -100,10 +126,10 @@ public:
     }
     RecordBuilder &dataKind(char kind) { m_bytes[2] = kind; return *this; }
     RecordBuilder &created(const char *yyyymmdd) { return at(4, yyyymmdd); }
-    // Race day, venue, meeting, day, race.
-    RecordBuilder &raceKey(const char *key16) { return at(rec::kRaceKey, key16); }
-    // MMDDhhmm of odds and change records.
-    RecordBuilder &announced(const char *mmddhhmm) { return at(quorvex::odds::kAnnounced, mmddhhmm); }
+    // Positions 12-27: race day, venue, meeting, day, race.
+    RecordBuilder &raceKey(const char *key16) { return at(12, key16); }
+    // Positions 28-35 of odds and change records: MMDDhhmm.
+    RecordBuilder &announced(const char *mmddhhmm) { return at(28, mmddhhmm); }
 
     // The stored line (without CR LF) and the delivered record (with it).
     QByteArray line() const { return m_bytes; }

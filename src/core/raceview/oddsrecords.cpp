@@ -2,6 +2,7 @@
 
 #include "vocabulary/cp932.h"
 #include "vocabulary/record.h"
+#include "vocabulary/recordlayout.h"
 
 #include <utility>
 

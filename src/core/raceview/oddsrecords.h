@@ -4,7 +4,6 @@
 // field reads.
 
 #include "vocabulary/bettypes.h"
-#include "vocabulary/recordlayout.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -14,6 +13,8 @@
 #include <stdexcept>
 
 namespace quorvex {
+
+struct RecordField;
 
 // One repeated field of an odds record: entry e (from 0) occupies
 // position + stride * e .. + width - 1 (1-based byte positions).

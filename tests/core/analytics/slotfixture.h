@@ -7,6 +7,7 @@
 #include "raceview/racetable.h"
 #include "support/recordbuilder.h"
 #include "vocabulary/bettypes.h"
+#include "vocabulary/recordlayout.h"
 
 #include <QAnyStringView>
 #include <QString>
