@@ -17,7 +17,7 @@
 #include "analytics/timedifference.h"
 #include "analytics/winplacedivergence.h"
 #include "raceview/oddsmodel.h"
-#include "raceview/oddsrecords.h"
+#include "vocabulary/oddsfields.h"
 #include "raceview/racetable.h"
 #include "store/recordfile.h"
 #include "support/fixtureday.h"
@@ -89,7 +89,8 @@ struct RaceDay {
     QTemporaryDir dir;
     std::unique_ptr<FixtureDay> day;
     QString path;
-    AnomalyRace race;
+    // The series is set anew by each search, which reads the file.
+    mutable AnalysisInput race;
 
     RaceDay()
     {
@@ -103,13 +104,14 @@ struct RaceDay {
         // snapshot's odds, its ranks taken from the stored popularity.
         const WinPlaceSnapshot s = parseWinPlaceSnapshot(records[kSelected]);
         race.runners = kRunners;
-        race.selectedTime = s.hhmm;
+        race.selected.selectedTime = s.hhmm;
         for (int i = 0; i < kRunners; ++i) {
-            race.winOdds[size_t(i)] = s.horses[size_t(i)].winOdds;
-            race.placeOdds[size_t(i)] = s.horses[size_t(i)].placeLow;
-            race.winRank[size_t(i)] = s.horses[size_t(i)].winPopularity;
-            race.placeRank[size_t(i)] = s.horses[size_t(i)].placePopularity;
-            race.results[size_t(i)] = {i + 1, (i + 3) % kRunners + 1, 0};
+            race.selected.winOdds[size_t(i)] = s.horses[size_t(i)].winOdds;
+            race.selected.placeLow[size_t(i)] = s.horses[size_t(i)].placeLow;
+            race.selectedWinPopularity[size_t(i)] = s.horses[size_t(i)].winPopularity;
+            race.selectedPlacePopularity[size_t(i)] = s.horses[size_t(i)].placePopularity;
+            race.runner[size_t(i)].finish = i + 1;
+            race.runner[size_t(i)].popularity = (i + 3) % kRunners + 1;
         }
     }
 };
@@ -128,8 +130,8 @@ struct Grids {
 
 Grids searchOnce(const RaceDay &d, const AnomalyThresholds &thresholds = {})
 {
-    const std::optional<WinPlaceSeries> series = readWinPlaceSeries(d.path);
-    Grids g{searchTimeDifference(d.race, series, thresholds), searchWinPlace(d.race, series, thresholds), {}};
+    d.race.series = SnapshotSeries::file(d.path);
+    Grids g{searchTimeDifference(d.race, thresholds), searchWinPlace(d.race, thresholds), {}};
     g.summary = anomalySummaryTable(d.race, g.time.summary, g.winPlace.summary);
     return g;
 }
@@ -154,9 +156,9 @@ QString recordTime(QByteArrayView record)
 Grids searchPerHorse(const RaceDay &d, const AnomalyThresholds &t = {})
 {
     using namespace oddsfields;
-    const AnomalyRace &race = d.race;
+    const AnalysisInput &race = d.race;
     const QString selected = race.selectedTimeText();
-    const QByteArray selectedHhmm = race.selectedTime.left(4);
+    const QByteArray selectedHhmm = race.selected.selectedTime.left(4);
     const QStringList changeHead{QStringLiteral("馬番"), QStringLiteral("選択時刻"), QStringLiteral("オッズ"),
                                  QStringLiteral("人気"), QStringLiteral("対象時刻"), QStringLiteral("オッズ"),
                                  QStringLiteral("人気"), QStringLiteral("変動率"), QStringLiteral("確人"),
@@ -204,17 +206,17 @@ Grids searchPerHorse(const RaceDay &d, const AnomalyThresholds &t = {})
         const size_t i = size_t(h - 1);
         int count[4] = {};
         bool moved[2] = {};
-        const QString fin = positive2(race.results[i].popularity);
-        const QString pos = positive2(race.results[i].finish);
-        if (race.winOdds[i] > 0) {
+        const QString fin = positive2(race.runner[i].popularity);
+        const QString pos = positive2(race.runner[i].finish);
+        if (race.selected.winOdds[i] > 0) {
             const auto file = RecordFile::open(d.path, 962);
             for (int r = 0; r < file->count(); ++r) {
                 const QByteArray record = file->record(r);
                 if (field(record, 32, 4) == selectedHhmm)
                     continue;
                 for (int side = 0; side < 2; ++side) {
-                    const double sel = side == 0 ? race.winOdds[i] : race.placeOdds[i];
-                    const int rankSel = side == 0 ? race.winRank[i] : race.placeRank[i];
+                    const double sel = side == 0 ? race.selected.winOdds[i] : race.selected.placeLow[i];
+                    const int rankSel = side == 0 ? race.selectedWinPopularity[i] : race.selectedPlacePopularity[i];
                     const double o = odds(record, side == 0 ? kWin : kPlaceLow, h - 1);
                     const int p = integer(record, side == 0 ? kWinPopularity : kPlacePopularity, h - 1);
                     if (!(o > 0) || (side == 1 && !(sel > 0)))
@@ -250,9 +252,9 @@ Grids searchPerHorse(const RaceDay &d, const AnomalyThresholds &t = {})
             if (g.time.summary[size_t(4 + side)][i].isEmpty())
                 continue;
             unmoved.append(side == 0 ? g.time.winUnmoved : g.time.placeUnmoved, unmovedHits[side],
-                           {number2(h), selected, odds51(side == 0 ? race.winOdds[i] : race.placeOdds[i]),
-                            number2(side == 0 ? race.winRank[i] : race.placeRank[i]),
-                            positive2(race.results[i].popularity), positive2(race.results[i].finish)});
+                           {number2(h), selected, odds51(side == 0 ? race.selected.winOdds[i] : race.selected.placeLow[i]),
+                            number2(side == 0 ? race.selectedWinPopularity[i] : race.selectedPlacePopularity[i]),
+                            positive2(race.runner[i].popularity), positive2(race.runner[i].finish)});
         }
     }
 
@@ -261,9 +263,9 @@ Grids searchPerHorse(const RaceDay &d, const AnomalyThresholds &t = {})
         const size_t i = size_t(h - 1);
         int count[2] = {};
         bool differed = false;
-        const QString fin = positive2(race.results[i].popularity);
-        const QString pos = positive2(race.results[i].finish);
-        if (race.winOdds[i] > 0 && race.placeOdds[i] > 0) {
+        const QString fin = positive2(race.runner[i].popularity);
+        const QString pos = positive2(race.runner[i].finish);
+        if (race.selected.winOdds[i] > 0 && race.selected.placeLow[i] > 0) {
             const auto file = RecordFile::open(d.path, 962);
             for (int r = 0; r < file->count(); ++r) {
                 const QByteArray record = file->record(r);
@@ -306,9 +308,9 @@ Grids searchPerHorse(const RaceDay &d, const AnomalyThresholds &t = {})
         if (g.winPlace.summary[2][i].isEmpty())
             continue;
         unchanged.append(g.winPlace.unchanged, wpHits[2],
-                         {number2(h), selected, odds51(race.winOdds[i]), number2(race.winRank[i]),
-                          odds51(race.placeOdds[i]), number2(race.placeRank[i]),
-                          positive2(race.results[i].popularity), positive2(race.results[i].finish)});
+                         {number2(h), selected, odds51(race.selected.winOdds[i]), number2(race.selectedWinPopularity[i]),
+                          odds51(race.selected.placeLow[i]), number2(race.selectedPlacePopularity[i]),
+                          positive2(race.runner[i].popularity), positive2(race.runner[i].finish)});
     }
     g.summary = anomalySummaryTable(race, g.time.summary, g.winPlace.summary);
     return g;
@@ -430,17 +432,18 @@ void BM_ModelAnalyses(benchmark::State &state)
     const RaceSlot &slot = *m.slot;
     using namespace quorvex::analytics;
     for (auto _ : state) {
+        const AnalysisInput race = analysisInput(slot, kVenue);
         qsizetype rows = 0;
         for (GapMoment moment : {GapMoment::Selected, GapMoment::Latest}) {
             for (GapSide side : {GapSide::Win, GapSide::Place})
-                rows += gapTable(slot, side, moment).rows.size();
+                rows += gapTable(race, side, moment).rows.size();
         }
-        Table change = changeTable(slot);
+        Table change = changeTable(race);
         ChangeTableSort sort;
         sort.click(change, 20);
-        const OddsSimulation sim = simulateHorse(slot, 1);
+        const OddsSimulation sim = simulateHorse(race, 1);
         for (const char *chart : kChartNames)
-            rows += betChart(QString::fromLatin1(chart), slot.latest, kRunners, 50, true).series[0].bars.size();
+            rows += betChart(QString::fromLatin1(chart), race, 50).series[0].bars.size();
         benchmark::DoNotOptimize(rows + change.rows.size() + sim.grids[2].rows.size());
     }
 }

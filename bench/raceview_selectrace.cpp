@@ -5,7 +5,7 @@
 // seven odds kinds. Prints the ratio baseline / selection. Not a test:
 // nothing here asserts a time.
 
-#include "raceview/oddsrecords.h"
+#include "vocabulary/oddsfields.h"
 #include "raceview/raceview.h"
 #include "shell/clock.h"
 #include "shell/tinigt.h"

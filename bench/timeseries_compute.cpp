@@ -9,7 +9,7 @@
 // Prints both ratios. Not a test: nothing here asserts a time.
 
 #include "raceview/oddsmodel.h"
-#include "raceview/oddsrecords.h"
+#include "vocabulary/oddsfields.h"
 #include "shell/clock.h"
 #include "store/recordfile.h"
 #include "support/fixtureday.h"

@@ -5,7 +5,7 @@
 #include "fuzztarget.h"
 
 #include "raceview/oddsmodel.h"
-#include "raceview/oddsrecords.h"
+#include "vocabulary/oddsfields.h"
 #include "vocabulary/record.h"
 
 #include <cmath>

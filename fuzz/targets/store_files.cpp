@@ -6,7 +6,6 @@
 
 #include "fuzztarget.h"
 
-#include "raceview/oddsrecords.h"
 #include "store/datafolder.h"
 #include "store/linefile.h"
 #include "store/recordfile.h"
@@ -100,10 +99,6 @@ QUORVEX_FUZZ_TARGET(store_files)
             SnapshotAdmission admission;
             admission.loadedRaceDay = "20150605";
             admission.postTime = "1540";
-            admission.unreadableBody = [kind](QByteArrayView record) {
-                const auto e = unreadableOddsField(record, kind);
-                return e ? e->message() : QString();
-            };
             // A minute late in the day, close to the post: stored whenever it
             // is new.
             written = store.storeOddsSnapshot(RecordBuilder::odds(kind.constData()).raceKey("2015060544010102")

@@ -182,20 +182,12 @@ MainFrame::MainFrame(QMainWindow &window, Prompter &prompter, const QString &set
     raceCardPage = new RaceCardPage;
     installTableMenu(raceCardPage->grid(), prompter);
     tabs->addTab(raceCardPage, QStringLiteral("出馬表"));
-    // The analysis tabs are placeholders until their pages are installed.
-    const auto placeholder = [this](const char *name, const QString &caption) {
-        tabs->addTab(named(new QWidget, name), caption);
-    };
-    placeholder("IjoTab", QStringLiteral("異常ｵｯｽﾞ発見"));
-    placeholder("DansoTab", QStringLiteral("断層発見"));
-    placeholder("HendoTab", QStringLiteral("ｵｯｽﾞ変動表"));
-    placeholder("SimTab", QStringLiteral("ｵｯｽﾞｼﾐｭﾚｰｼｮﾝ"));
+    // The analysis pages' tabs go between these when they are installed.
     auto *analysis = named(new QWidget, "BunsekiTab");
     auto *av = new QVBoxLayout(analysis);
     analysisTabs = named(new QTabWidget(analysis), "PageControl3");
     av->addWidget(analysisTabs);
     tabs->addTab(analysis, QStringLiteral("分析諸表"));
-    placeholder("GraphTab", QStringLiteral("グラフ"));
     resultsPage = new ResultsPage;
     auto *kekkaScroll = named(new QScrollArea, "KekkaTab");
     kekkaScroll->setWidget(resultsPage);
@@ -223,18 +215,11 @@ MainFrame::MainFrame(QMainWindow &window, Prompter &prompter, const QString &set
     tabs->setTabVisible(tabs->indexOf(analysis), false);
 }
 
-void MainFrame::replaceTab(const QString &tabName, QWidget *page)
+void MainFrame::insertTab(int position, const QString &name, const QString &caption, QWidget *page)
 {
-    QWidget *placeholder = tabs->findChild<QWidget *>(tabName);
-    const int index = placeholder ? tabs->indexOf(placeholder) : -1;
-    if (index < 0)
-        throw std::logic_error("replaceTab: no tab named " + tabName.toStdString());
-    const QString title = tabs->tabText(index);
-    tabs->removeTab(index);
-    delete placeholder;
     if (page->objectName().isEmpty())
-        page->setObjectName(tabName);
-    tabs->insertTab(index, page, title);
+        page->setObjectName(name);
+    tabs->insertTab(position, page, caption);
     keepSplitterSizes(*page, m_settingsPath, m_prompter);
 }
 

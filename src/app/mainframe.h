@@ -27,7 +27,7 @@ class SnapshotPanel;
 
 // The widgets of the main window: both tool bar rows, the left panel with the
 // day's races and the snapshot times, the race header and the eight tabs, the
-// analysis tabs as placeholders until their pages are installed. Control
+// tabs of the analysis pages, installed later at their positions. Control
 // names become objectNames. Built into the window, which owns every widget;
 // the members only point at them. The splitter between the left panel and
 // the tabs (MainSplitter), and those of the pages installed, keep the sizes
@@ -35,11 +35,10 @@ class SnapshotPanel;
 struct MainFrame final {
     MainFrame(QMainWindow &window, Prompter &prompter, const QString &settingsPath);
 
-    // Puts `page` in the place of the tab whose widget has the objectName
-    // `tabName`, with the tab's caption and position, and names the page
-    // after it unless it has a name. The placeholder is deleted. Throws
-    // std::logic_error when no tab has that name.
-    void replaceTab(const QString &tabName, QWidget *page);
+    // Inserts `page` as a tab with `caption` at `position` (clamped to the
+    // tabs there are; install pages in the order of their positions), and
+    // names the page `name` unless it has a name.
+    void insertTab(int position, const QString &name, const QString &caption, QWidget *page);
 
     // When the race view shows another race (or day), every table and
     // scroll area of the tabs goes back to its top-left corner, so that a new

@@ -41,6 +41,8 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pages/headerpanel.h
   ${CMAKE_CURRENT_LIST_DIR}/pages/keptsplitter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pages/keptsplitter.h
+  ${CMAKE_CURRENT_LIST_DIR}/pages/pagetab.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages/pagetab.h
   ${CMAKE_CURRENT_LIST_DIR}/pages/racecardgrid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pages/racecardgrid.h
   ${CMAKE_CURRENT_LIST_DIR}/pages/racecardpage.cpp

@@ -6,19 +6,16 @@
 #include "mainprinting.h"
 #include "mainstartup.h"
 #include "manualviewer.h"
-#include "pages/anomalypage.h"
-#include "pages/changepage.h"
-#include "pages/chartpage.h"
-#include "pages/gappage.h"
 #include "pages/headerpanel.h"
+#include "pages/pagetab.h"
 #include "pages/racecardpage.h"
 #include "pages/resultspage.h"
-#include "pages/simulationpage.h"
 #include "pages/snapshotpanel.h"
 #include "racenavigator.h"
 #include "taboutbox.h"
 #include "tfirsttimeform.h"
 
+#include "analytics/shownanalysis.h"
 #include "raceview/raceview.h"
 #include "shell/errorlog.h"
 #include "shell/tinigt.h"
@@ -32,7 +29,9 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace quorvex::app {
 
@@ -55,6 +54,7 @@ TMainForm::TMainForm(const AppEnvironment &env, QWidget *parent)
     statusBar()->hide();
 
     m_view = new RaceView(m_env.baseFolder, *m_env.clock, this);
+    m_analysis = std::make_unique<ShownAnalysis>();
     m_frame = std::make_unique<MainFrame>(*this, *m_env.prompter, TIniGT::pathIn(m_env.baseFolder));
     m_commands = std::make_unique<MainCommands>(*this, TIniGT::pathIn(m_env.baseFolder), *m_env.prompter);
     m_printing = std::make_unique<MainPrinting>(*this, m_windows, *m_env.prompter);
@@ -91,13 +91,26 @@ void TMainForm::followRaceView()
     m_frame->snapshotPanel->follow(*m_view);
     m_frame->raceCardPage->follow(*m_view, RacePage::EveryChange);
     m_frame->resultsPage->follow(*m_view, RacePage::RaceShown | RacePage::ResultsReloaded);
-    const QString settingsPath = TIniGT::pathIn(m_env.baseFolder);
-    installPage(QStringLiteral("GraphTab"), new ChartPage(settingsPath), ChartPage::kFollows);
-    installPage(QStringLiteral("SimTab"), new SimulationPage(*m_env.prompter), SimulationPage::kFollows);
-    installPage(QStringLiteral("IjoTab"), new AnomalyPage(settingsPath, *m_env.prompter), AnomalyPage::kFollows);
-    installPage(QStringLiteral("DansoTab"), new GapPage(*m_env.prompter), GapPage::kFollows);
-    installPage(QStringLiteral("HendoTab"), new ChangePage(*m_env.prompter), ChangePage::kFollows);
+    installPages();
     m_frame->followRaceChanges(*m_view);
+}
+
+void TMainForm::installPages()
+{
+    const PageContext context{TIniGT::pathIn(m_env.baseFolder), *m_env.prompter, *m_analysis};
+    std::vector<std::pair<const PageTab *, RacePage *>> pages;
+    for (const PageTab *tab : analysisTabs())
+        pages.emplace_back(tab, tab->create(context));
+    // Tabs are inserted by position, so that each lands at its own index.
+    auto byPosition = pages;
+    std::ranges::sort(byPosition, {}, [](const auto &p) { return p.first->position; });
+    for (const auto &[tab, page] : byPosition)
+        m_frame->insertTab(tab->position, tab->objectName(), tab->title(), page);
+    for (const auto &[tab, page] : pages) {
+        page->follow(*m_view, tab->follows);
+        if (m_view->currentRace() >= 0)
+            page->showRace(*m_view);
+    }
 }
 
 void TMainForm::connectHandlers()
@@ -134,14 +147,6 @@ void TMainForm::connectHandlers()
     connect(times, &QListWidget::itemClicked, this,
             [this, times](QListWidgetItem *item) { runGuarded([&] { JikokuListClick(times->row(item)); }); });
     connect(m_frame->raceStepper, &QSpinBox::valueChanged, this, [this] { runGuarded([this] { UpDown1Click(); }); });
-}
-
-void TMainForm::installPage(const QString &tabName, RacePage *page, unsigned changes)
-{
-    m_frame->replaceTab(tabName, page);
-    page->follow(*m_view, changes);
-    if (m_view->currentRace() >= 0)
-        page->showRace(*m_view);
 }
 
 const RaceCardModel &TMainForm::raceCard() const { return m_frame->raceCardPage->model(); }

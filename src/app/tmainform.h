@@ -16,6 +16,7 @@ class QTimer;
 namespace quorvex {
 class ErrorLog;
 class RaceView;
+class ShownAnalysis;
 class TIniGT;
 } // namespace quorvex
 
@@ -54,12 +55,6 @@ public:
     // this window follow its change signals.
     RaceView &raceView() { return *m_view; }
     const RaceCardModel &raceCard() const;
-
-    // Puts `page` in the place of the tab whose widget has the objectName
-    // `tabName` ("IjoTab", "DansoTab", "HendoTab", "SimTab", "GraphTab"), with
-    // the tab's caption and position, names the page after it unless it has a
-    // name, and lets it follow the race view's `changes` (RacePage::Change).
-    void installPage(const QString &tabName, RacePage *page, unsigned changes);
 
     // A hidden command or a menu item by its objectName ("OzReadBtn",
     // "MakeDataListBtn", "N33", ...); null when there is none.
@@ -100,6 +95,9 @@ protected:
 
 private:
     void followRaceView();
+    // The analysis pages of analysisTabs(), each in its tab, following the
+    // race view in the list's order.
+    void installPages();
     void connectHandlers();
     // Runs an event handler under the general error report.
     template <typename Handler>
@@ -114,6 +112,7 @@ private:
     MainStartup *m_startup = nullptr;
     std::unique_ptr<ErrorLog> m_errorLog;
     RaceView *m_view = nullptr;
+    std::unique_ptr<ShownAnalysis> m_analysis;
     std::unique_ptr<MainFrame> m_frame;
     std::unique_ptr<MainCommands> m_commands;
     std::unique_ptr<MainPrinting> m_printing;

@@ -3,11 +3,11 @@
 
 #include "commands.h"
 
+#include "acquisition/collector.h"
 #include "acquisition/fetcher.h"
 #include "acquisition/importer.h"
 #include "acquisition/raceviewday.h"
 #include "acquisition/schedule.h"
-#include "acquisition/scheduler.h"
 #include "service/feedservice.h"
 #include "shell/clock.h"
 #include "shell/errorlog.h"
@@ -21,12 +21,14 @@
 #include "vocabulary/texthelpers.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace quorvex::cli {
@@ -381,6 +383,28 @@ int runFetch(Context &context, const QStringList &arguments, FetchEvent::Kind ki
     return ok && session.sink.errors() == 0 ? 0 : 1;
 }
 
+// The collection under way: a first SIGINT or SIGTERM ends it at its next
+// moment (what was stored is synced and the summary printed); a second one
+// ends the process as usual.
+Collector *g_collector = nullptr;
+
+void stopCollecting(int)
+{
+    if (g_collector)
+        g_collector->stop();
+}
+
+void stopOnSignals(Collector *collector)
+{
+    g_collector = collector;
+    struct sigaction action = {};
+    action.sa_handler = collector ? stopCollecting : SIG_DFL;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 int runCollect(Context &context, const QStringList &arguments)
 {
     QStringList args = arguments;
@@ -419,50 +443,43 @@ int runCollect(Context &context, const QStringList &arguments)
 
     Session session(context, folder, clock);
     session.load(day);
-    if (!isRaceDayToday(session.day.raceDay(), clock.now()))
-        throw CliError(oddsCheckMessage(OddsCheck::NotToday));
-
-    if (!collectEnd(session.day.races()).isValid())
-        throw CliError(QStringLiteral("有効な発走時刻のレースがありません: %1").arg(args.isEmpty() ? QString() : args.first()));
-
     // A day caught up at full speed shares the flushes of its snapshots; the
-    // collector syncs them before it waits and at the end.
+    // store syncs them when the window ends, and the collector at its end.
     session.store.setSyncWindow(kCollectSyncWindow);
-    FetchScheduler scheduler(session.settings, session.day, *session.fetcher, session.sink);
-    // The day is loaded before the first tick, so that a start exactly on a
-    // scheduled second fetches at that second.
-    scheduler.dayLoaded(clock.now());
-    if (!scheduler.oddsTimerEnabled())
-        throw CliError(QStringLiteral("オッズの自動取得を開始できません（理由は上記）"));
-    scheduler.tick(clock.now());
-    context.out << "collect " << QString::fromLatin1(session.day.raceDay()) << " from "
-                << clock.now().toString(QStringLiteral("HH:mm:ss")) << " until "
-                << collectEnd(session.day.races()).toString(QStringLiteral("HH:mm:ss")) << Qt::endl;
-
-    for (;;) {
-        const QDateTime end = collectEnd(session.day.races());
-        const QDateTime now = clock.now();
-        if (!end.isValid() || now >= end)
-            break;
-        const QDateTime next = scheduler.nextEvent(now);
-        const QDateTime target = next.isValid() ? std::min(next, end) : end;
+    const Collector::Wait wait = [&](const QDateTime &now, const QDateTime &target) {
         if (stepping) {
             steppedClock.set(target);
-        } else {
-            const qint64 realMs = qint64(double(now.msecsTo(target)) / factor);
-            session.fetcher->syncStored();
-            QThread::msleep(ulong(std::clamp<qint64>(realMs, 1, 1000)));
+            return;
         }
-        scheduler.tick(clock.now());
+        const qint64 realMs = qint64(double(now.msecsTo(target)) / factor);
+        QThread::msleep(ulong(std::clamp<qint64>(realMs, 1, 1000)));
+    };
+    Collector collector(clock, session.settings, session.day, *session.fetcher, session.sink, wait);
+    stopOnSignals(&collector);
+    const auto restore = qScopeGuard([] { stopOnSignals(nullptr); });
+    switch (collector.start()) {
+    case Collector::Start::Started:
+        break;
+    case Collector::Start::NotToday:
+        throw CliError(oddsCheckMessage(OddsCheck::NotToday));
+    case Collector::Start::NoPostTime:
+        throw CliError(QStringLiteral("有効な発走時刻のレースがありません: %1").arg(args.isEmpty() ? QString() : args.first()));
+    case Collector::Start::OddsRefused:
+        throw CliError(QStringLiteral("オッズの自動取得を開始できません（理由は上記）"));
     }
-    // The last race's results come in after its post: fetch them once more.
-    session.fetcher->fetchResults(true);
-    session.fetcher->syncStored();
+    context.out << "collect " << QString::fromLatin1(session.day.raceDay()) << " from "
+                << clock.now().toString(QStringLiteral("HH:mm:ss")) << " until "
+                << collector.end().toString(QStringLiteral("HH:mm:ss")) << Qt::endl;
+
+    const bool completed = collector.run();
     context.out << "collected: " << session.sink.fetches() << " fetches, " << session.sink.errors() << " errors"
                 << Qt::endl;
+    if (!completed)
+        context.err << QStringLiteral("収集を中断しました（%1 まで）").arg(clock.now().toString(QStringLiteral("HH:mm:ss")))
+                    << Qt::endl;
     if (session.sink.errors() > 0)
         context.err << QStringLiteral("エラーがありました: %1").arg(session.log.path()) << Qt::endl;
-    return session.sink.errors() == 0 ? 0 : 1;
+    return completed && session.sink.errors() == 0 ? 0 : 1;
 }
 
 } // namespace

@@ -1,69 +1,11 @@
 // show grid NAME DAY RACE [--time HH:MM] [--horse N] [--sort COL[,COL...]] [--styles]
 
-#include "show_grid.h"
+#include "commands.h"
 
-#include "analytics/timedifference.h"
-#include "analytics/winplacedivergence.h"
-#include "presentation/modelviews.h"
-#include "presentation/shownrace.h"
-#include "shell/tinigt.h"
-
-#include <algorithm>
+#include "analytics/analysisinput.h"
+#include "presentation/gridtable.h"
 
 namespace quorvex::cli {
-
-GridRequest::GridRequest(const RaceView &view, int race, QList<int> sortColumns, int horse)
-    : m_view(view),
-      m_race(race),
-      m_thresholds(readAnomalyThresholds(TIniGT(TIniGT::pathIn(view.baseFolder())))),
-      m_sortColumns(std::move(sortColumns)),
-      m_horse(horse)
-{
-}
-
-const std::optional<WinPlaceSeries> &GridRequest::series() const
-{
-    if (!m_series)
-        m_series = readWinPlaceSeries(m_view.winPlaceFile(m_race));
-    return *m_series;
-}
-
-namespace {
-
-TimeDifferenceResult timeDifference(const GridRequest &r)
-{
-    return searchTimeDifference(anomalyRace(r.slot()), r.series(), r.thresholds());
-}
-
-WinPlaceResult winPlace(const GridRequest &r)
-{
-    return searchWinPlace(anomalyRace(r.slot()), r.series(), r.thresholds());
-}
-
-} // namespace
-
-QList<GridEntry> gridRegistry()
-{
-    // To add a grid: one line here (or append a list built in another file).
-    return QList<GridEntry>{
-        {QStringLiteral("StringGrid6"), [](const GridRequest &r) { return raceCardGridTable(shownRaceCard(r.view())); }},
-        {QStringLiteral("StringGrid10"), [](const GridRequest &r) { return timeDifference(r).winRate; }},
-        {QStringLiteral("StringGrid11"), [](const GridRequest &r) { return timeDifference(r).placeRate; }},
-        {QStringLiteral("StringGrid12"), [](const GridRequest &r) { return timeDifference(r).winRank; }},
-        {QStringLiteral("StringGrid13"), [](const GridRequest &r) { return timeDifference(r).placeRank; }},
-        {QStringLiteral("StringGrid14"), [](const GridRequest &r) { return timeDifference(r).winUnmoved; }},
-        {QStringLiteral("StringGrid15"), [](const GridRequest &r) { return timeDifference(r).placeUnmoved; }},
-        {QStringLiteral("StringGrid16"), [](const GridRequest &r) { return winPlace(r).divergence; }},
-        {QStringLiteral("StringGrid17"), [](const GridRequest &r) { return winPlace(r).rankGap; }},
-        {QStringLiteral("StringGrid18"), [](const GridRequest &r) { return winPlace(r).unchanged; }},
-        {QStringLiteral("StringGrid19"),
-         [](const GridRequest &r) {
-             const AnomalyRace race = anomalyRace(r.slot());
-             return anomalySummaryTable(race, searchTimeDifference(race, r.series(), r.thresholds()).summary,
-                                        searchWinPlace(race, r.series(), r.thresholds()).summary);
-         }},
-    } + analysisGrids();
-}
 
 namespace {
 
@@ -99,18 +41,12 @@ int horseArgument(const QString &value)
 
 int runGrid(Context &context, const QStringList &args)
 {
-    const QList<GridEntry> registry = gridRegistry();
     if (args.isEmpty())
         throw UsageError(QStringLiteral("show grid NAME DAY RACE: NAME を指定してください"));
     const QString name = args.first();
-    const auto entry = std::find_if(registry.begin(), registry.end(),
-                                    [&](const GridEntry &e) { return e.name == name; });
-    if (entry == registry.end()) {
-        QStringList names;
-        for (const GridEntry &e : registry)
-            names << e.name;
-        throw CliError(QStringLiteral("グリッドが見つかりません: %1（%2）").arg(name, names.join(QLatin1Char(' '))));
-    }
+    const GridEntry *entry = findGrid(name);
+    if (!entry)
+        throw CliError(QStringLiteral("グリッドが見つかりません: %1（%2）").arg(name, gridNames().join(QLatin1Char(' '))));
 
     QStringList rest;
     const ShownRace shown = openRace(context, args.mid(1), true, &rest);
@@ -134,7 +70,9 @@ int runGrid(Context &context, const QStringList &args)
             horse = horseArgument(value);
     }
 
-    const GridRequest request(*shown.view, shown.index, sort, horse);
+    const AnalysisInput input = analysisInput(*shown.view, shown.index);
+    GridRequest request(input);
+    request.setSortColumns(sort).setHorse(horse);
     const Table grid = entry->build(request);
     QString out;
     for (const QList<Cell> &row : grid.rows) {

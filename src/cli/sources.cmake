@@ -8,7 +8,6 @@ add_executable(quorvex-cli
   ${CMAKE_CURRENT_LIST_DIR}/show_raceview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/show_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/show_timeseries.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/show_grid.h
   ${CMAKE_CURRENT_LIST_DIR}/show_grid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/show_analysis.cpp
 )

@@ -8,12 +8,12 @@
 #include "tablemodel.h"
 #include "tmainform.h"
 
-#include "raceview/oddsrecords.h"
 #include "raceview/raceview.h"
 #include "shell/clock.h"
 #include "shell/tinigt.h"
 #include "support/fixtureday.h"
 #include "support/mainwindowfixture.h"
+#include "vocabulary/oddsfields.h"
 
 #include <QAbstractButton>
 #include <QBarSeries>

@@ -9,12 +9,12 @@
 #include "timeseries/timeserieschart.h"
 #include "timeseries/tjikeform.h"
 
-#include "raceview/oddsrecords.h"
 #include "raceview/raceview.h"
 #include "shell/clock.h"
 #include "shell/settingskeys.h"
 #include "shell/tinigt.h"
 #include "support/fixtureday.h"
+#include "vocabulary/oddsfields.h"
 #include "timeseries/timeseriesviews.h"
 
 #include <QAbstractItemModelTester>

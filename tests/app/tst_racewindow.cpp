@@ -10,12 +10,12 @@
 #include "timeseries/tjikeform.h"
 #include "tmainform.h"
 
-#include "raceview/oddsrecords.h"
 #include "raceview/raceview.h"
 #include "shell/clock.h"
 #include "shell/tinigt.h"
 #include "support/fixtureday.h"
 #include "support/mainwindowfixture.h"
+#include "vocabulary/oddsfields.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

@@ -200,6 +200,7 @@ private Q_SLOTS:
     void faultDrill();
     void startOnAScheduledSecond();
     void dayWithoutAValidPostTime();
+    void terminateEndsTheCollection();
 
 private:
     Run runCli(const QString &home, const QString &now, const QStringList &args) const;
@@ -417,6 +418,36 @@ void TestCollectDay::dayWithoutAValidPostTime()
                                 QStringLiteral("--feed"), m_feed});
     QCOMPARE(collect.status, 1);
     QVERIFY2(collect.err.contains(QStringLiteral("有効な発走時刻のレースがありません")), qPrintable(collect.err));
+}
+
+// A collection at the speed of the real clock is ended by SIGTERM at its next
+// wait: it still prints its summary, says it was cut short, and fails.
+void TestCollectDay::terminateEndsTheCollection()
+{
+    QTemporaryDir home;
+    QVERIFY(!importedCards(home.path()).isEmpty());
+    QProcess collect;
+    collect.start(QStringLiteral(QUORVEX_CLI),
+                  {QStringLiteral("--home"), home.path(), QStringLiteral("--now"), QStringLiteral("2015-06-05T09:00:00"),
+                   QStringLiteral("collect"), QStringLiteral("--feed"), m_feed});
+    QByteArray out;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            collect.waitForReadyRead(100);
+            out += collect.readAllStandardOutput();
+            return out.contains("collect 20150605 from 09:00:");
+        },
+        30000));
+
+    collect.terminate();
+
+    QVERIFY(collect.waitForFinished(30000));
+    out += collect.readAllStandardOutput();
+    const QString err = QString::fromUtf8(collect.readAllStandardError());
+    QCOMPARE(collect.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(collect.exitCode(), 1);
+    QVERIFY2(out.contains("collected: "), out.constData());
+    QVERIFY2(err.contains(QStringLiteral("収集を中断しました（09:0")), qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(TestCollectDay)

@@ -10,8 +10,8 @@
 //     3       3        5.0  ->  5.5
 //     4       3       10.0  -> 10.0
 
-#include "raceview/oddsrecords.h"
 #include "support/fixtureday.h"
+#include "vocabulary/oddsfields.h"
 #include "vocabulary/recordlayout.h"
 
 namespace quorvex::testing {

@@ -88,7 +88,7 @@ public:
     {
         return number(f.position, f.width, value);
     }
-    // Entry e (from 0) of a repeated odds field (raceview/oddsrecords.h:
+    // Entry e (from 0) of a repeated odds field (vocabulary/oddsfields.h:
     // oddsfields::kWin).
     template <typename Layout>
         requires requires(const Layout &l) { l.positionOf(0) + l.width; }

@@ -1,10 +1,10 @@
 #include "pages/anomalypage.h"
 
-#include "analytics/timedifference.h"
-#include "analytics/winplacedivergence.h"
+#include "analytics/shownanalysis.h"
 #include "fonts.h"
 #include "guard.h"
 #include "pages/gridview.h"
+#include "presentation/gridtable.h"
 #include "raceview/raceview.h"
 #include "shell/tinigt.h"
 #include "tablemenu.h"
@@ -72,10 +72,15 @@ QWidget *single(QTableView *view)
 
 } // namespace
 
-AnomalyPage::AnomalyPage(QString settingsPath, Prompter &prompter, QWidget *parent)
-    : RacePage(parent), m_settingsPath(std::move(settingsPath)), m_prompter(prompter)
+const PageTab AnomalyPage::kTab{"IjoTab", "異常ｵｯｽﾞ発見", 1, kFollows, [](const PageContext &context) -> RacePage * {
+                                    return new AnomalyPage(context);
+                                }};
+
+AnomalyPage::AnomalyPage(const PageContext &context, QWidget *parent)
+    : RacePage(parent), m_settingsPath(context.settingsPath), m_prompter(context.prompter),
+      m_analysis(context.analysis)
 {
-    setObjectName(QStringLiteral("IjoTab"));
+    setObjectName(kTab.objectName());
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(2, 2, 2, 2);
     m_summary = grid("StringGrid19");
@@ -88,9 +93,7 @@ AnomalyPage::AnomalyPage(QString settingsPath, Prompter &prompter, QWidget *pare
     v->addWidget(tabs, 1);
 
     // Empty grids until a race is shown.
-    m_race = AnomalyRace{};
-    runTimeDifference(std::nullopt);
-    runWinPlace(std::nullopt);
+    run(noRace(), BothSearches);
 }
 
 QSpinBox *AnomalyPage::thresholdBox(const char *name, const IntKey &key, int step)
@@ -203,13 +206,6 @@ AnomalyThresholds AnomalyPage::thresholds() const
     return {m_spinEdit2->value(), m_spinEdit3->value(), m_spinEdit4->value(), m_spinEdit5->value()};
 }
 
-std::optional<WinPlaceSeries> AnomalyPage::readSeries() const
-{
-    if (!m_view || m_view->currentRace() < 0)
-        return std::nullopt;
-    return readWinPlaceSeries(m_view->winPlaceFile(m_view->currentRace()));
-}
-
 void AnomalyPage::showRace(const RaceView &view)
 {
     m_view = &view;
@@ -222,62 +218,56 @@ void AnomalyPage::showRace(const RaceView &view)
     if (m_shown == shown)
         return;
     m_shown = shown;
-    m_race = anomalyRace(view.slot(race));
-    // Cleared first, so that a read error leaves empty grids, not the last race's.
-    runTimeDifference(std::nullopt);
-    runWinPlace(std::nullopt);
-    const std::optional<WinPlaceSeries> series = readSeries();
-    runTimeDifference(series);
-    runWinPlace(series);
+    run(*m_analysis.of(view), BothSearches);
 }
 
 void AnomalyPage::clearRace()
 {
     m_shown.reset();
-    m_race = AnomalyRace{};
-    runTimeDifference(std::nullopt);
-    runWinPlace(std::nullopt);
+    run(noRace(), BothSearches);
 }
 
 void AnomalyPage::IjoSearchBtnClick()
 {
-    if (m_view && m_view->currentRace() >= 0)
-        m_race = anomalyRace(m_view->slot(m_view->currentRace()));
-    runTimeDifference(std::nullopt);
-    runTimeDifference(readSeries());
+    run(m_view ? *m_analysis.of(*m_view) : noRace(), TimeDifference);
 }
 
 void AnomalyPage::IjoTFSearchBtnClick()
 {
-    if (m_view && m_view->currentRace() >= 0)
-        m_race = anomalyRace(m_view->slot(m_view->currentRace()));
-    runWinPlace(std::nullopt);
-    runWinPlace(readSeries());
+    run(m_view ? *m_analysis.of(*m_view) : noRace(), WinPlace);
 }
 
-void AnomalyPage::runTimeDifference(const std::optional<WinPlaceSeries> &series)
+void AnomalyPage::run(const AnalysisInput &input, unsigned searches)
 {
-    TimeDifferenceResult r = searchTimeDifference(m_race, series, thresholds());
-    Table *tables[] = {&r.winRate, &r.placeRate, &r.winRank, &r.placeRank, &r.winUnmoved, &r.placeUnmoved};
-    for (size_t g = 0; g < 6; ++g)
-        setGrid(m_timeGrids[g], std::move(*tables[g]));
-    m_timeSummary = r.summary;
-    showSummary();
+    if (input.series.path().isEmpty()) {
+        // Nothing to read: the searches cannot fail.
+        show(GridRequest(input).setThresholds(thresholds()), searches);
+        return;
+    }
+    AnalysisInput unread = input;
+    unread.series = SnapshotSeries::of(std::nullopt);
+    show(GridRequest(unread).setThresholds(thresholds()), searches);
+    show(GridRequest(input).setThresholds(thresholds()), searches);
 }
 
-void AnomalyPage::runWinPlace(const std::optional<WinPlaceSeries> &series)
+void AnomalyPage::show(const GridRequest &request, unsigned searches)
 {
-    WinPlaceResult r = searchWinPlace(m_race, series, thresholds());
-    setGrid(m_winPlaceGrids[0], std::move(r.divergence));
-    setGrid(m_winPlaceGrids[1], std::move(r.rankGap));
-    setGrid(m_winPlaceGrids[2], std::move(r.unchanged));
-    m_winPlaceSummary = r.summary;
-    showSummary();
-}
-
-void AnomalyPage::showSummary()
-{
-    setGrid(m_summary, anomalySummaryTable(m_race, m_timeSummary, m_winPlaceSummary));
+    GridRequest kept = request;
+    if (!(searches & TimeDifference) && m_timeDifference)
+        kept.keep(*m_timeDifference);
+    if (!(searches & WinPlace) && m_winPlace)
+        kept.keep(*m_winPlace);
+    if (searches & TimeDifference) {
+        for (QTableView *grid : m_timeGrids)
+            setGrid(grid, buildGrid(grid->objectName(), kept));
+        m_timeDifference = kept.timeDifference();
+    }
+    if (searches & WinPlace) {
+        for (QTableView *grid : m_winPlaceGrids)
+            setGrid(grid, buildGrid(grid->objectName(), kept));
+        m_winPlace = kept.winPlace();
+    }
+    setGrid(m_summary, buildGrid(m_summary->objectName(), kept));
 }
 
 } // namespace quorvex::app

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "pages/pagetab.h"
 #include "pages/racepage.h"
 
-#include "analytics/anomalyrace.h"
+#include "analytics/timedifference.h"
+#include "analytics/winplacedivergence.h"
 #include "shell/settingskeys.h"
 
 #include <QByteArray>
@@ -16,6 +18,7 @@ class QSpinBox;
 class QTableView;
 
 namespace quorvex {
+class GridRequest;
 class RaceView;
 } // namespace quorvex
 
@@ -36,7 +39,7 @@ class AnomalyPage final : public RacePage
     Q_OBJECT
 
 public:
-    AnomalyPage(QString settingsPath, Prompter &prompter, QWidget *parent = nullptr);
+    explicit AnomalyPage(const PageContext &context, QWidget *parent = nullptr);
 
     // The race view after a change: reruns both searches once after each
     // time applied (a click in the time list, a race selection, a race
@@ -46,6 +49,7 @@ public:
     void clearRace() override;
     // A time applied, or another race: the searches run once per time applied.
     static constexpr unsigned kFollows = RaceShown | TimeApplied;
+    static const PageTab kTab;
 
     // Handlers of the two "更新" buttons.
     void IjoSearchBtnClick();
@@ -71,18 +75,20 @@ private:
     QTableView *grid(const char *name);
     void setGrid(QTableView *view, Table table);
     AnomalyThresholds thresholds() const;
-    void runTimeDifference(const std::optional<WinPlaceSeries> &series);
-    void runWinPlace(const std::optional<WinPlaceSeries> &series);
-    std::optional<WinPlaceSeries> readSeries() const;
-    void showSummary();
+    // Reruns the searches named over `input`: their grids emptied first (so
+    // that a win/place file that cannot be read leaves empty grids, not the
+    // last race's), then filled; the summary shows the last run of each.
+    enum Search : unsigned { TimeDifference = 1u << 0, WinPlace = 1u << 1, BothSearches = 3u };
+    void run(const AnalysisInput &input, unsigned searches);
+    void show(const GridRequest &request, unsigned searches);
 
     QString m_settingsPath;
     Prompter &m_prompter;
+    ShownAnalysis &m_analysis;
     const RaceView *m_view = nullptr;
     std::optional<Shown> m_shown;
-    AnomalyRace m_race;
-    SummaryLines<6> m_timeSummary{};
-    SummaryLines<3> m_winPlaceSummary{};
+    std::optional<TimeDifferenceResult> m_timeDifference;
+    std::optional<WinPlaceResult> m_winPlace;
 
     QSpinBox *m_spinEdit2 = nullptr;
     QSpinBox *m_spinEdit3 = nullptr;

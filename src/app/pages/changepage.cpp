@@ -1,8 +1,9 @@
 #include "pages/changepage.h"
 
-#include "analytics/analysiscells.h"
+#include "analytics/shownanalysis.h"
 #include "fonts.h"
 #include "pages/gridview.h"
+#include "presentation/gridtable.h"
 #include "raceview/raceview.h"
 
 #include <QMouseEvent>
@@ -13,14 +14,24 @@ namespace quorvex::app {
 
 using namespace quorvex::analytics;
 
-ChangePage::ChangePage(Prompter &prompter, QWidget *parent) : RacePage(parent)
+namespace {
+
+const QString kGridName = QStringLiteral("StringGrid26");
+
+} // namespace
+
+const PageTab ChangePage::kTab{"HendoTab", "ｵｯｽﾞ変動表", 3, kFollows, [](const PageContext &context) -> RacePage * {
+                                   return new ChangePage(context);
+                               }};
+
+ChangePage::ChangePage(const PageContext &context, QWidget *parent) : RacePage(parent), m_analysis(context.analysis)
 {
-    setObjectName(QStringLiteral("HendoTab"));
+    setObjectName(kTab.objectName());
     // Columns as wide as their texts, in the anomaly grids' smaller face and
     // a pixel from the grid lines: the thirty columns then fit the window's
     // default size (the fixed widths of the rules cut the table after
     // MaxOZ複).
-    m_grid = analysisGrid(this, "StringGrid26", {}, prompter);
+    m_grid = analysisGrid(this, "StringGrid26", {}, context.prompter);
     m_grid->setFont(gothicPixelFont(11));
     makeGridDense(m_grid);
     m_grid->setMouseTracking(true);
@@ -33,8 +44,7 @@ ChangePage::ChangePage(Prompter &prompter, QWidget *parent) : RacePage(parent)
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(m_grid);
-    m_table.headers = changeHeaders();
-    show();
+    clearRace();
 }
 
 void ChangePage::showRace(const RaceView &view)
@@ -49,28 +59,29 @@ void ChangePage::showRace(const RaceView &view)
     const bool sameTime = m_shown && m_shown->day == shown.day && m_shown->race == shown.race
                           && m_shown->time == shown.time;
     m_shown = shown;
-    m_table = race < 0 ? Table{changeHeaders(), {}} : changeTable(view.slot(race));
+    GridRequest request(*m_analysis.of(view));
     if (sameTime)
-        m_sort.apply(m_table);
+        request.setChangeSort(&m_sort);
+    m_table = buildGrid(kGridName, request);
     show();
 }
 
 void ChangePage::clearRace()
 {
     m_shown.reset();
-    m_table = Table{changeHeaders(), {}};
+    m_table = buildGrid(kGridName, GridRequest(noRace()));
     show();
 }
 
 void ChangePage::StringGrid26HeaderClick(int column)
 {
-    if (m_sort.click(m_table, column))
+    if (m_sort.clickGrid(m_table, column))
         show();
 }
 
 void ChangePage::show()
 {
-    showGridTable(m_grid, withHeadingRow(m_table));
+    showGridTable(m_grid, m_table);
 }
 
 bool ChangePage::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/pagetab.h"
 #include "pages/racepage.h"
 
 #include "analytics/changetable.h"
@@ -28,12 +29,13 @@ class ChangePage final : public RacePage
     Q_OBJECT
 
 public:
-    explicit ChangePage(Prompter &prompter, QWidget *parent = nullptr);
+    explicit ChangePage(const PageContext &context, QWidget *parent = nullptr);
 
     void showRace(const RaceView &view) override;
     void clearRace() override;
     // The table is refilled once per time applied (and for another race).
     static constexpr unsigned kFollows = RaceShown | TimeApplied;
+    static const PageTab kTab;
 
     // A click on header cell `column`; other columns do nothing.
     void StringGrid26HeaderClick(int column);
@@ -52,9 +54,10 @@ private:
 
     void show();
 
+    ShownAnalysis &m_analysis;
     std::optional<Shown> m_shown;
     QTableView *m_grid = nullptr;
-    Table m_table;
+    Table m_table;   // as the grid shows it, its heading row first
     analytics::ChangeTableSort m_sort;
 };
 

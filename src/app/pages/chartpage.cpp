@@ -1,7 +1,7 @@
 #include "pages/chartpage.h"
 
-#include "analytics/analysiscells.h"
 #include "analytics/betcharts.h"
+#include "analytics/shownanalysis.h"
 #include "raceview/raceview.h"
 #include "shell/settingskeys.h"
 #include "shell/tinigt.h"
@@ -100,10 +100,14 @@ QWidget *twoCharts(BetChartView *latest, BetChartView *selected)
 
 } // namespace
 
-ChartPage::ChartPage(QString settingsPath, QWidget *parent)
-    : RacePage(parent), m_settingsPath(std::move(settingsPath))
+const PageTab ChartPage::kTab{"GraphTab", "グラフ", 6, kFollows, [](const PageContext &context) -> RacePage * {
+                                  return new ChartPage(context);
+                              }};
+
+ChartPage::ChartPage(const PageContext &context, QWidget *parent)
+    : RacePage(parent), m_settingsPath(context.settingsPath), m_analysis(context.analysis)
 {
-    setObjectName(QStringLiteral("GraphTab"));
+    setObjectName(kTab.objectName());
     static const char *const names[] = {"Chart1", "Chart2", "Chart3", "Chart4"};
     for (size_t i = 0; i < m_charts.size(); ++i)
         m_charts[i] = new BetChartView(names[i], this);
@@ -136,23 +140,17 @@ void ChartPage::showRace(const RaceView &view)
         clearRace();
         return;
     }
-    const RaceSlot &slot = view.slot(race);
-    const int runners = runnersOf(slot);
+    const std::shared_ptr<const AnalysisInput> input = m_analysis.of(view);
     const int shareMax = m_spinEdit1->value();
-    const bool withTrifecta = view.trifectaColumnVisible();
-    for (BetChartView *chart : m_charts) {
-        const QString name = chart->objectName();
-        const OddsSide &side = chartOfLatestSide(name) ? slot.latest : slot.selected;
-        chart->display(betChart(name, side, runners, shareMax, withTrifecta), runners);
-    }
+    for (BetChartView *chart : m_charts)
+        chart->display(betChart(chart->objectName(), *input, shareMax), input->runners);
 }
 
 void ChartPage::clearRace()
 {
-    static const OddsSide none{};
     const int shareMax = m_spinEdit1->value();
     for (BetChartView *chart : m_charts)
-        chart->display(betChart(chart->objectName(), none, 0, shareMax, false), 0);
+        chart->display(betChart(chart->objectName(), noRace(), shareMax), 0);
 }
 
 void ChartPage::SpinEdit1Change(int value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/pagetab.h"
 #include "pages/racepage.h"
 
 #include <QString>
@@ -25,17 +26,19 @@ class ChartPage final : public RacePage
     Q_OBJECT
 
 public:
-    explicit ChartPage(QString settingsPath, QWidget *parent = nullptr);
+    explicit ChartPage(const PageContext &context, QWidget *parent = nullptr);
 
     void showRace(const RaceView &view) override;
     void clearRace() override;
     // Both sides and the runners of the race record are charted.
     static constexpr unsigned kFollows = RaceShown | TimeApplied | LatestReloaded | ResultsReloaded;
+    static const PageTab kTab;
 
 private:
     void SpinEdit1Change(int value);
 
     QString m_settingsPath;
+    ShownAnalysis &m_analysis;
     QSpinBox *m_spinEdit1 = nullptr;
     std::array<BetChartView *, 4> m_charts{};   // Chart1..Chart4
 };

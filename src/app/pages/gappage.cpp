@@ -1,8 +1,8 @@
 #include "pages/gappage.h"
 
-#include "analytics/analysiscells.h"
-#include "analytics/gaptable.h"
+#include "analytics/shownanalysis.h"
 #include "pages/gridview.h"
+#include "presentation/gridtable.h"
 #include "raceview/raceview.h"
 
 #include <QGroupBox>
@@ -13,8 +13,6 @@
 #include <QVBoxLayout>
 
 namespace quorvex::app {
-
-using namespace quorvex::analytics;
 
 namespace {
 
@@ -42,21 +40,20 @@ QWidget *pairPage(const char *name, QTableView *win, QTableView *place)
     return page;
 }
 
-Table emptyGap()
-{
-    return withHeadingRow(Table{gapHeaders(), {gapRowCells({})}});
-}
-
 } // namespace
 
-GapPage::GapPage(Prompter &prompter, QWidget *parent) : RacePage(parent)
+const PageTab GapPage::kTab{"DansoTab", "断層発見", 2, kFollows, [](const PageContext &context) -> RacePage * {
+                                return new GapPage(context);
+                            }};
+
+GapPage::GapPage(const PageContext &context, QWidget *parent) : RacePage(parent), m_analysis(context.analysis)
 {
-    setObjectName(QStringLiteral("DansoTab"));
+    setObjectName(kTab.objectName());
     static const char *const names[] = {"StringGrid20", "StringGrid21", "StringGrid22", "StringGrid23"};
     for (size_t i = 0; i < m_grids.size(); ++i) {
-        m_grids[i] = analysisGrid(this, names[i], {}, prompter);
-        showGridTable(m_grids[i], emptyGap());
+        m_grids[i] = analysisGrid(this, names[i], {}, context.prompter);
     }
+    clearRace();
     auto *tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("DansoPageControl"));
     tabs->addTab(pairPage("DansoSelectedSplitter", m_grids[0], m_grids[1]), QStringLiteral("選択時刻"));
@@ -75,13 +72,12 @@ void GapPage::showRace(const RaceView &view)
         return;
     }
     m_shown = Shown{view.dayName(), race};
-    const RaceSlot &slot = view.slot(race);
-    for (size_t i = 0; i < m_grids.size(); ++i) {
-        const GapSide side = i % 2 == 0 ? GapSide::Win : GapSide::Place;
-        const GapMoment moment = i < 2 ? GapMoment::Selected : GapMoment::Latest;
+    const std::shared_ptr<const AnalysisInput> input = m_analysis.of(view);
+    for (QTableView *grid : m_grids) {
         // A grid with nobody ranked keeps its rows; a new race starts at one.
-        const int rows = newRace ? 1 : int(gridTable(m_grids[i]).rows.size()) - 1;
-        showGridTable(m_grids[i], withHeadingRow(gapTable(slot, side, moment, rows)));
+        GridRequest request(*input);
+        request.setPreviousDataRows(newRace ? 1 : int(gridTable(grid).rows.size()) - 1);
+        showGridTable(grid, buildGrid(grid->objectName(), request));
     }
 }
 
@@ -89,7 +85,7 @@ void GapPage::clearRace()
 {
     m_shown.reset();
     for (QTableView *grid : m_grids)
-        showGridTable(grid, emptyGap());
+        showGridTable(grid, buildGrid(grid->objectName(), GridRequest(noRace())));
 }
 
 } // namespace quorvex::app

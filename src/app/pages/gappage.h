@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/pagetab.h"
 #include "pages/racepage.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ class GapPage final : public RacePage
     Q_OBJECT
 
 public:
-    explicit GapPage(Prompter &prompter, QWidget *parent = nullptr);
+    explicit GapPage(const PageContext &context, QWidget *parent = nullptr);
 
     // The race view after a change. A newly shown race empties the four
     // grids to one row first; a selected-time grid with no ranked horse
@@ -34,6 +35,7 @@ public:
     void clearRace() override;
     // Both sides and the runner records are shown.
     static constexpr unsigned kFollows = RaceShown | TimeApplied | LatestReloaded | ResultsReloaded;
+    static const PageTab kTab;
 
 private:
     struct Shown {
@@ -42,6 +44,7 @@ private:
         bool operator==(const Shown &) const = default;
     };
 
+    ShownAnalysis &m_analysis;
     std::optional<Shown> m_shown;
     std::array<QTableView *, 4> m_grids{};   // StringGrid20..23
 };

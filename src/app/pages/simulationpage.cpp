@@ -1,8 +1,9 @@
 #include "pages/simulationpage.h"
 
-#include "analytics/analysiscells.h"
+#include "analytics/shownanalysis.h"
 #include "fonts.h"
 #include "pages/gridview.h"
+#include "presentation/gridtable.h"
 #include "raceview/raceview.h"
 #include "tablemodel.h"
 
@@ -15,7 +16,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <memory>
 
 namespace quorvex::app {
 
@@ -49,9 +49,14 @@ static_assert(kSimulationTypes[kTrifectaGrid] == BetType::Trifecta);
 
 } // namespace
 
-SimulationPage::SimulationPage(Prompter &prompter, QWidget *parent) : RacePage(parent)
+const PageTab SimulationPage::kTab{"SimTab", "ｵｯｽﾞｼﾐｭﾚｰｼｮﾝ", 4, kFollows, [](const PageContext &context) -> RacePage * {
+                                       return new SimulationPage(context);
+                                   }};
+
+SimulationPage::SimulationPage(const PageContext &context, QWidget *parent)
+    : RacePage(parent), m_analysis(context.analysis)
 {
-    setObjectName(QStringLiteral("SimTab"));
+    setObjectName(kTab.objectName());
     m_radioGroup = new QGroupBox(QStringLiteral("馬番"), this);
     m_radioGroup->setObjectName(QStringLiteral("RadioGroup2"));
     m_radioLayout = new QGridLayout(m_radioGroup);
@@ -94,7 +99,7 @@ SimulationPage::SimulationPage(Prompter &prompter, QWidget *parent) : RacePage(p
         box->setObjectName(QString::fromLatin1(gridNames[g]) + QStringLiteral("Box"));
         auto *v = new QVBoxLayout(box);
         v->setContentsMargins(2, 2, 2, 2);
-        m_grids[g] = analysisGrid(box, gridNames[g], {}, prompter);
+        m_grids[g] = analysisGrid(box, gridNames[g], {}, context.prompter);
         v->addWidget(m_grids[g]);
         m_boxes[g] = box;
         grids->addWidget(box, int(g) / kGridsPerRow, int(g) % kGridsPerRow, Qt::AlignLeft);
@@ -113,10 +118,9 @@ SimulationPage::SimulationPage(Prompter &prompter, QWidget *parent) : RacePage(p
     v->addLayout(top);
     v->addLayout(grids, 1);
     // Until a race is shown the grids hold their headings alone.
-    const auto none = std::make_unique<RaceSlot>();
-    const OddsSimulation empty = simulateHorse(*none, 1);
-    for (size_t g = 0; g < m_grids.size(); ++g)
-        showGridTable(m_grids[g], withHeadingRow(empty.grids[g]));
+    const GridRequest none(noRace());
+    for (QTableView *grid : m_grids)
+        showGridTable(grid, buildGrid(grid->objectName(), none));
 }
 
 int SimulationPage::chosenItem() const
@@ -146,7 +150,7 @@ void SimulationPage::showRace(const RaceView &view)
         clearRace();
         return;
     }
-    const Shown shown{view.dayName(), race, runnersOf(view.slot(race))};
+    const Shown shown{view.dayName(), race, m_analysis.of(view)->runners};
     if (!m_shown || *m_shown != shown) {
         m_shown = shown;
         fillItems(shown.runners);
@@ -174,18 +178,21 @@ void SimulationPage::simulate()
     const int item = chosenItem();
     if (!m_view || !m_shown || item < 0)
         return;
-    const OddsSimulation sim = simulateHorse(m_view->slot(m_shown->race), item + 1);
+    const std::shared_ptr<const AnalysisInput> input = m_analysis.of(*m_view);
+    GridRequest request(*input);
+    request.setHorse(item + 1);
     // As the race card's 3連単 column, the 3連単 grid shows only while the
     // trifecta is neither ignored nor missing.
-    m_boxes[kTrifectaGrid]->setVisible(m_view->trifectaColumnVisible());
+    m_boxes[kTrifectaGrid]->setVisible(input->trifectaVisible);
+    const OddsSimulation &sim = request.simulation();
     for (size_t i = 0; i < m_labels.size(); ++i) {
         m_labels[i]->setText(sim.labels[i].text);
         QPalette p = m_labels[i]->palette();
         p.setColor(QPalette::Window, toQColor(sim.labels[i].background));
         m_labels[i]->setPalette(p);
     }
-    for (size_t g = 0; g < m_grids.size(); ++g)
-        showGridTable(m_grids[g], withHeadingRow(sim.grids[g]));
+    for (QTableView *grid : m_grids)
+        showGridTable(grid, buildGrid(grid->objectName(), request));
 }
 
 } // namespace quorvex::app

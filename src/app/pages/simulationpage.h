@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/pagetab.h"
 #include "pages/racepage.h"
 
 #include "analytics/oddssimulation.h"
@@ -32,12 +33,13 @@ class SimulationPage final : public RacePage
     Q_OBJECT
 
 public:
-    explicit SimulationPage(Prompter &prompter, QWidget *parent = nullptr);
+    explicit SimulationPage(const PageContext &context, QWidget *parent = nullptr);
 
     void showRace(const RaceView &view) override;
     void clearRace() override;
     // Both sides and the runners of the race record are simulated.
     static constexpr unsigned kFollows = RaceShown | TimeApplied | LatestReloaded | ResultsReloaded;
+    static const PageTab kTab;
 
     // A click on item `item` (0-based) of RadioGroup2.
     void RadioGroup2Click(int item);
@@ -54,6 +56,7 @@ private:
     void fillItems(int runners);
     void simulate();
 
+    ShownAnalysis &m_analysis;
     const RaceView *m_view = nullptr;
     std::optional<Shown> m_shown;
     QGroupBox *m_radioGroup = nullptr;

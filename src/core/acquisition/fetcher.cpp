@@ -1,8 +1,6 @@
 #include "acquisition/fetcher.h"
 
-#include "acquisition/nvlink.h"
 #include "acquisition/schedule.h"
-#include "raceview/oddsrecords.h"
 #include "shell/errorlog.h"
 #include "shell/tinigt.h"
 #include "store/datafolder.h"
@@ -23,25 +21,53 @@ namespace {
 constexpr int kOddsReadSize = 100000;
 constexpr int kDayReadSize = 60000;
 
-const QString kOddsDataSpec = QStringLiteral("0B30");
-const QString kResultsDataSpec = QStringLiteral("0B12");
-const QString kChangesDataSpec = QStringLiteral("0B14");
-
-// The service's answer to an open while another read cycle is open.
-constexpr int kAlreadyOpen = -202;
-// The service's answer to a record longer than the buffer: that record is
-// skipped and the next read goes on with the one after it.
-constexpr int kRecordTooLong = -403;
-// More of them in a row than any day holds means a service that does not move on.
-constexpr int kMaxTooLongInARow = 100;
-
 // "大井 1" from a venue code and a race number field.
 QString raceLabel(QByteArrayView venueCode, QByteArrayView raceNumber)
 {
     return venueText(venueCode) + QString::number(toInt(raceNumber)).rightJustified(2, QLatin1Char(' '));
 }
 
+// "大井 1R:" from a delivered record, for the messages about it.
+QString recordLabel(QByteArrayView record)
+{
+    if (record.size() < 27)
+        return QString();
+    return raceLabel(field(record, rec::kVenue), field(record, rec::kRaceNumber)) + QStringLiteral("R:");
+}
+
+// "大井 1" of the race shown; empty when none is.
+QString shownRaceLabel(const LoadedDay &day)
+{
+    const int shown = day.shownRace();
+    const QList<QByteArray> races = day.races();
+    if (shown < 0 || shown >= races.size())
+        return {};
+    const QByteArray &race = races.at(shown);
+    return raceLabel(field(race, rec::kVenue), field(race, rec::kRaceNumber));
+}
+
 } // namespace
+
+// The three fetches differ by these and by nothing else.
+struct Fetcher::Kind
+{
+    FetchEvent::Kind kind;
+    QString dataSpec; // opened with the race key (odds) or the race day
+    int readSize;
+    // Odds: one read cycle per race of the list, the race's label leading its
+    // texts. The others: one per day, which needs a race day loaded.
+    bool perRace;
+    bool needsShownRace;
+    QString running;     // status text while it runs, after the race's label for the odds
+    QString openFailure; // between the label and the service's message
+    QString closeLabel;  // before the close's message; empty: the race's label
+    // The results fetch beeps after a failed open and after a good close,
+    // whatever the mute option, unless the scheduler runs it; the others give
+    // the alert beep after a failed open.
+    bool beepsUnlessSilent;
+    void (Fetcher::*store)(const QByteArray &record, FetchEvent &event); // what a record becomes
+    void (Fetcher::*follow)(const Target &target, bool &ok, FetchEvent &event); // after the close
+};
 
 int snapshotSpacing(const QString &timeSecond)
 {
@@ -53,26 +79,9 @@ int snapshotSpacing(const QString &timeSecond)
 
 Fetcher::Fetcher(NvLink &link, RecordStore &store, const TIniGT &settings, ErrorLog &log, LoadedDay &day,
                  AcquisitionSink &sink, const CancelFlag &cancel, Yield yield)
-    : m_link(link), m_store(store), m_settings(settings), m_log(log), m_day(day), m_sink(sink),
-      m_cancel(cancel), m_yield(std::move(yield))
+    : m_link(link), m_store(store), m_settings(settings), m_day(day), m_sink(sink), m_cancel(cancel),
+      m_yield(std::move(yield)), m_report(settings, log, sink)
 {
-}
-
-template <typename Body>
-int Fetcher::readCycle(const QString &dataSpec, const QByteArray &key, Body &&body)
-{
-    int opened = 0;
-    try {
-        opened = m_link.NVRTOpen(dataSpec, QString::fromLatin1(key));
-        body(opened);
-    } catch (...) {
-        setStatus({});
-        pause();
-        if (opened != kAlreadyOpen)
-            m_link.NVClose();
-        throw;
-    }
-    return opened;
 }
 
 bool Fetcher::fetchOdds(const QByteArrayList &entries)
@@ -90,8 +99,6 @@ bool Fetcher::fetchOdds(const QByteArrayList &entries)
         m_prePost = prePost;
         m_skipTrifecta = skipTrifecta;
     });
-    if (m_day.raceDay() != m_raceDay)
-        m_readableOdds.clear();
     m_raceDay = m_day.raceDay();
     m_races = m_day.races();
     m_spacing = snapshotSpacing(m_settings.read(kTimeSecond));
@@ -105,43 +112,15 @@ bool Fetcher::fetchOdds(const QByteArrayList &entries)
     // The snapshots of every race of the list are synced together at the end.
     StoreBatch batch(m_store);
     for (const QByteArray &entry : entries) {
-        const QByteArray key = entryRaceKey(entry);
-        const QString label = raceLabel(field(entry, racekey::kVenue), field(entry, racekey::kRaceNumber)) + QStringLiteral("R");
-        setStatus(label + QStringLiteral(" ｵｯｽﾞ取得中"));
         if (!shownKey4.isEmpty() && raceKey4OfKey(entry) == shownKey4)
             refreshShown = true;
-        pause();
-
-        FetchEvent event;
-        event.kind = FetchEvent::Kind::Odds;
-        event.key = key;
-        bool raceOk = true;
-        const int opened = readCycle(kOddsDataSpec, key, [&](int code) {
-            if (code != 0) {
-                alert();
-                setStatus(label + QStringLiteral(":") + nvResultMessage(QStringLiteral("NVRTOpen"), code));
-                event.error = m_status;
-                logError(false);
-            } else {
-                raceOk = !readLoop(LoopKind::Odds, event).storeFailed;
-            }
-        });
-        if (raceOk)
-            setStatus({});
-        pause();
-        closeCycle(opened, label, event);
-        // A stored record the view cannot read is this race's error; the
-        // other races are fetched all the same.
-        guardedReload(label, event, [&] { m_day.reloadLatest(entryRaceIndex(entry)); });
-        m_sink.fetched(event);
-        ok = ok && raceOk;
+        const QString label = raceLabel(field(entry, racekey::kVenue), field(entry, racekey::kRaceNumber)) + QStringLiteral("R");
+        ok = fetchOne(kindOf(FetchEvent::Kind::Odds), {entryRaceKey(entry), label, entryRaceIndex(entry)}, false) && ok;
     }
     try {
         batch.commit();
     } catch (const StoreError &e) {
-        setStatus(e.message());
-        m_lastEvent.error = m_status;
-        logError(false);
+        fail(m_lastEvent, e.message());
         ok = false;
     }
     logStoreWarnings(m_lastEvent);
@@ -156,102 +135,99 @@ bool Fetcher::fetchOdds(const QByteArrayList &entries)
     return ok;
 }
 
-// The two fetches of a whole day differ only by these.
-struct Fetcher::DayFetch
-{
-    FetchEvent::Kind kind;
-    LoopKind loop;
-    const QString &dataSpec;
-    QString running;     // status text while it runs
-    QString openFailure; // after the race shown's label, before the service's message
-    QString closeLabel;
-    bool needsShownRace;
-};
-
 bool Fetcher::fetchResults(bool silent)
 {
-    static const DayFetch results{FetchEvent::Kind::Results, LoopKind::Results, kResultsDataSpec,
-                                  QStringLiteral("ﾚｰｽ情報データ取得中"), QStringLiteral("R:ﾚｰｽ情報データ取得エラー："),
-                                  QStringLiteral("ﾚｰｽ情報"), true};
-    FetchEvent event;
-    bool ok = true;
-    if (!fetchDay(results, silent, event, ok))
-        return true;
-    guardedReload(results.closeLabel, event, [&] { m_day.reloadResults(); });
-    m_sink.fetched(event);
-    return ok;
+    return fetchDay(kindOf(FetchEvent::Kind::Results), silent);
 }
 
 bool Fetcher::fetchChanges()
 {
-    static const DayFetch changes{FetchEvent::Kind::Changes, LoopKind::Changes, kChangesDataSpec,
-                                  QStringLiteral("開催速報データ取得中"), QStringLiteral("R:開催速報データ取得エラー："),
-                                  QStringLiteral("開催速報"), false};
-    FetchEvent event;
-    bool ok = true;
-    if (!fetchDay(changes, false, event, ok))
+    return fetchDay(kindOf(FetchEvent::Kind::Changes), false);
+}
+
+// A fetch of the whole day; nothing happens (and that is no failure) without
+// a race day, or for the results without a race shown.
+bool Fetcher::fetchDay(const Kind &kind, bool silent)
+{
+    const QByteArray raceDay = m_day.raceDay();
+    if ((kind.needsShownRace && m_day.shownRace() < 0) || toInt(raceDay) <= 0)
         return true;
-    if (ok) {
-        try {
-            event.postTimesChanged = applyChanges();
-        } catch (const StoreError &e) {
-            setStatus(e.message());
-            event.error = m_status;
-            logError(false);
-            ok = false;
+    return fetchOne(kind, {raceDay, shownRaceLabel(m_day)}, silent);
+}
+
+bool Fetcher::fetchOne(const Kind &kind, const Target &target, bool silent)
+{
+    FetchEvent event;
+    event.kind = kind.kind;
+    event.key = target.key;
+    setStatus(kind.perRace ? target.label + kind.running : kind.running);
+    pause();
+
+    bool ok = true;
+    int opened = 0;
+    ReadCycle cycle(m_link, m_cancel, m_yield);
+    try {
+        opened = cycle.openRealtime(kind.dataSpec, target.key);
+        if (opened != 0) {
+            if (!kind.beepsUnlessSilent)
+                m_report.alert();
+            else if (!silent)
+                m_sink.beep();
+            fail(event, target.label + kind.openFailure + nvResultMessage(QStringLiteral("NVRTOpen"), opened));
+        } else {
+            ok = readRecords(kind, target, cycle, event);
         }
-        logStoreWarnings(event);
+    } catch (...) {
+        setStatus({});
+        pause();
+        cycle.close();
+        throw;
     }
+    if (ok)
+        setStatus({});
+    pause();
+    const int closed = cycle.close();
+    if (closed != 0) {
+        fail(event, (kind.closeLabel.isEmpty() ? target.label : kind.closeLabel) + QStringLiteral(":")
+                        + nvResultMessage(QStringLiteral("NVClose"), closed),
+             Blame::Aftermath);
+    } else if (kind.beepsUnlessSilent && opened != kAlreadyOpen && !silent) {
+        m_sink.beep();
+    }
+    (this->*kind.follow)(target, ok, event);
     m_sink.fetched(event);
     return ok;
 }
 
-// Opens the day's read cycle, reads it and closes it. False when there is no
-// day to fetch (nothing happened); `ok` turns false when a store failure ended
-// the read.
-bool Fetcher::fetchDay(const DayFetch &fetch, bool silent, FetchEvent &event, bool &ok)
+// A stored record the view cannot read is this race's error; the other races
+// are fetched all the same.
+void Fetcher::followOdds(const Target &target, bool &ok, FetchEvent &event)
 {
-    const QByteArray raceDay = m_day.raceDay();
-    if ((fetch.needsShownRace && m_day.shownRace() < 0) || toInt(raceDay) <= 0)
-        return false;
-
-    setStatus(fetch.running);
-    pause();
-    event.kind = fetch.kind;
-    event.key = raceDay;
-    const int opened = readCycle(fetch.dataSpec, raceDay, [&](int code) {
-        if (code != 0) {
-            // The results fetch beeps whatever the mute option (except when
-            // the scheduler runs it); the change fetch gives the alert beep.
-            if (fetch.kind == FetchEvent::Kind::Results) {
-                if (!silent)
-                    m_sink.beep();
-            } else {
-                alert();
-            }
-            setStatus(shownRaceLabel() + fetch.openFailure + nvResultMessage(QStringLiteral("NVRTOpen"), code));
-            event.error = m_status;
-            logError(false);
-        } else {
-            ok = !readLoop(fetch.loop, event).storeFailed;
-        }
-    });
-    if (ok)
-        setStatus({});
-    pause();
-    if (fetch.kind == FetchEvent::Kind::Results)
-        closeResults(opened, silent, event);
-    else
-        closeCycle(opened, fetch.closeLabel, event);
-    return true;
+    Q_UNUSED(ok);
+    guardedReload(target.label, event, [&] { m_day.reloadLatest(target.raceIndex); });
 }
 
-// The results fetch's close: a beep after a good close, whatever the mute
-// option, unless the scheduler runs it.
-void Fetcher::closeResults(int opened, bool silent, FetchEvent &event)
+void Fetcher::followResults(const Target &target, bool &ok, FetchEvent &event)
 {
-    if (closeCycle(opened, QStringLiteral("ﾚｰｽ情報"), event) && opened != kAlreadyOpen && !silent)
-        m_sink.beep();
+    Q_UNUSED(target);
+    Q_UNUSED(ok);
+    guardedReload(kindOf(FetchEvent::Kind::Results).closeLabel, event, [&] { m_day.reloadResults(); });
+}
+
+// The change application runs also after a failed fetch, not after a store
+// failure.
+void Fetcher::followChanges(const Target &target, bool &ok, FetchEvent &event)
+{
+    Q_UNUSED(target);
+    if (!ok)
+        return;
+    try {
+        event.postTimesChanged = applyChanges();
+    } catch (const StoreError &e) {
+        fail(event, e.message());
+        ok = false;
+    }
+    logStoreWarnings(event);
 }
 
 int Fetcher::applyChanges()
@@ -274,101 +250,71 @@ int Fetcher::applyChanges()
     return int(changes.size());
 }
 
-Fetcher::LoopResult Fetcher::readLoop(LoopKind kind, FetchEvent &event)
+// Reads the open cycle into the store. Returns false when a file that cannot
+// be written ended the read.
+bool Fetcher::readRecords(const Kind &kind, const Target &target, ReadCycle &cycle, FetchEvent &event)
 {
-    LoopResult result;
-    const int size = kind == LoopKind::Odds ? kOddsReadSize : kDayReadSize;
-    const quint64 cancelsAtStart = m_cancel.cancels;
-    int tooLongInARow = 0;
+    bool storeFailed = false;
     // The day's files are held in memory while the records come in and saved
     // once at the end; the snapshots of a race are appended one by one and
     // synced together at the end.
     StoreBatch batch(m_store);
-    for (;;) {
-        pause();
-        if (m_cancel.stops(cancelsAtStart))
-            break;
-        if (kind == LoopKind::Odds && m_day.busy())
-            break;
-
-        QByteArray buffer;
-        int bufferSize = size;
-        QString fileName;
-        int code = 0;
-        try {
-            code = m_link.NVRead(buffer, bufferSize, fileName);
-        } catch (const std::exception &e) {
-            if (kind != LoopKind::Odds)
-                throw;
-            setStatus(raceLabel(field(event.key, racekey::kVenue), field(event.key, racekey::kRaceNumber)) + QStringLiteral("R:")
-                      + QString::fromLocal8Bit(e.what()));
-            event.error = m_status;
-            logError(true);
-            break;
-        }
-
-        tooLongInARow = code == kRecordTooLong ? tooLongInARow + 1 : 0;
-        if (code > 0) {
-            ++event.read;
-            if (buffer.size() > code)
-                buffer.truncate(code);
-            try {
-                switch (kind) {
-                case LoopKind::Odds: handleOdds(buffer, event); break;
-                case LoopKind::Results: handleResult(buffer, event); break;
-                case LoopKind::Changes: handleChange(buffer, event); break;
-                }
-            } catch (const StoreError &e) {
-                // A refused record is logged with its race and the reason, and
-                // the next record is read; a file that cannot be written ends
-                // the loop.
-                setStatus(recordLabel(buffer) + e.message()
-                          + (fileName.isEmpty() ? QString() : QStringLiteral("（ファイル %1）").arg(fileName)));
-                event.error = m_status;
-                logError(false);
-                logStoreWarnings(event);
-                if (e.isRefusal()) {
-                    ++event.refused;
-                    continue;
-                }
-                result.storeFailed = true;
-                break;
-            }
-            logStoreWarnings(event);
-        } else if (code == 0) {
-            break;
-        } else if (code >= -3) {
-            continue;
-        } else if (code == kRecordTooLong && tooLongInARow <= kMaxTooLongInARow) {
+    ReadCycle::Options options;
+    options.bufferSize = kind.readSize;
+    options.serviceExceptionEnds = kind.perRace;
+    if (kind.perRace)
+        options.stops = [this] { return m_day.busy(); };
+    const QString recordPrefix = kind.perRace ? target.label + QStringLiteral(":") : QString();
+    cycle.read(options, [&](const ReadResult &step) {
+        switch (step.answer) {
+        case ReadAnswer::Record:
+            return storeRecord(kind, step, event, storeFailed);
+        case ReadAnswer::SkippedRecord:
             // One record the service could not hand over is that record's
             // error: logged, and the race's (or day's) other records are read.
-            setStatus((event.kind == FetchEvent::Kind::Odds
-                           ? raceLabel(field(event.key, racekey::kVenue), field(event.key, racekey::kRaceNumber))
-                                 + QStringLiteral("R:")
-                           : QString())
-                      + nvResultMessage(QStringLiteral("NVRead"), code) + QStringLiteral("（このレコードを読み飛ばしました）")
-                      + (fileName.isEmpty() ? QString() : QStringLiteral("（ファイル %1）").arg(fileName)));
-            event.error = m_status;
             ++event.refused;
-            logError(false);
-            continue;
-        } else {
-            setStatus(nvResultMessage(QStringLiteral("NVRead"), code));
-            event.error = m_status;
-            logError(false);
-            break;
+            fail(event, recordPrefix + step.message);
+            return true;
+        case ReadAnswer::Failure:
+            if (step.raised)
+                fail(event, recordPrefix + step.message, Blame::ServiceStop);
+            else
+                fail(event, step.message);
+            return false;
+        default:
+            return true;
         }
-    }
+    });
     try {
         batch.commit();
     } catch (const StoreError &e) {
-        setStatus(e.message());
-        event.error = m_status;
-        logError(false);
-        result.storeFailed = true;
+        fail(event, e.message());
+        storeFailed = true;
     }
     logStoreWarnings(event);
-    return result;
+    return !storeFailed;
+}
+
+// A refused record is logged with its race and the reason, and the next
+// record is read; a file that cannot be written ends the loop.
+bool Fetcher::storeRecord(const Kind &kind, const ReadResult &step, FetchEvent &event, bool &storeFailed)
+{
+    ++event.read;
+    try {
+        (this->*kind.store)(step.record, event);
+    } catch (const StoreError &e) {
+        fail(event, recordLabel(step.record) + e.message()
+                        + (step.fileName.isEmpty() ? QString() : QStringLiteral("（ファイル %1）").arg(step.fileName)));
+        logStoreWarnings(event);
+        if (e.isRefusal()) {
+            ++event.refused;
+            return true;
+        }
+        storeFailed = true;
+        return false;
+    }
+    logStoreWarnings(event);
+    return true;
 }
 
 void Fetcher::handleOdds(const QByteArray &record, FetchEvent &event)
@@ -377,20 +323,6 @@ void Fetcher::handleOdds(const QByteArray &record, FetchEvent &event)
     if (!isOddsKind(kind))
         return;
     SnapshotAdmission admission;
-    // The service serves the same record again until the odds move: a record
-    // that read well once is not read field by field again.
-    admission.unreadableBody = [this, &record, kind = kind.toByteArray()](QByteArrayView line) {
-        const QByteArray memoKey = field(record, rec::kRaceKey).toByteArray() + kind;
-        const auto known = m_readableOdds.constFind(memoKey);
-        if (known != m_readableOdds.constEnd()
-            && (known->constData() == record.constData() || *known == record))
-            return QString();
-        const std::optional<OddsFieldError> error = unreadableOddsField(line, kind);
-        if (error)
-            return error->message();
-        m_readableOdds.insert(memoKey, record);
-        return QString();
-    };
     admission.loadedRaceDay = m_raceDay;
     admission.postTime = postTimeOf(record);
     admission.spacingS = m_spacing;
@@ -440,70 +372,27 @@ void Fetcher::handleChange(const QByteArray &record, FetchEvent &event)
         event.storedKinds.append(QStringLiteral("TC"));
 }
 
-// After an open refused because another operation's read cycle is open, a
-// close would end that other cycle and lose its records, so there is none.
-// Returns whether the close succeeded (or was not due).
-bool Fetcher::closeCycle(int opened, const QString &label, FetchEvent &event)
-{
-    if (opened == kAlreadyOpen)
-        return true;
-    const int code = m_link.NVClose();
-    if (code == 0)
-        return true;
-    setStatus(label + QStringLiteral(":") + nvResultMessage(QStringLiteral("NVClose"), code));
-    logError(false);
-    if (event.error.isEmpty())
-        event.error = m_status;
-    return false;
-}
-
 template <typename Reload>
 void Fetcher::guardedReload(const QString &label, FetchEvent &event, Reload &&reload)
 {
     try {
         reload();
     } catch (const std::exception &e) {
-        setStatus((label.isEmpty() ? QString() : label + QStringLiteral(":")) + QString::fromUtf8(e.what()));
-        if (event.error.isEmpty())
-            event.error = m_status;
-        logError(false);
+        fail(event, (label.isEmpty() ? QString() : label + QStringLiteral(":")) + QString::fromUtf8(e.what()),
+             Blame::Aftermath);
     }
-}
-
-void Fetcher::logStoreWarnings(FetchEvent &event)
-{
-    for (const QString &warning : m_store.takeWarnings()) {
-        setStatus(warning);
-        if (event.error.isEmpty())
-            event.error = warning;
-        logError(false);
-    }
-}
-
-// "大井 1R:" from a delivered record, for the messages about it.
-QString Fetcher::recordLabel(QByteArrayView record) const
-{
-    if (record.size() < 27)
-        return QString();
-    return raceLabel(field(record, rec::kVenue), field(record, rec::kRaceNumber)) + QStringLiteral("R:");
-}
-
-void Fetcher::setStatus(const QString &text)
-{
-    m_status = text;
-    m_sink.status(text);
 }
 
 void Fetcher::logStatus(const QString &text)
 {
-    setStatus(text);
-    logError(false);
+    FetchEvent none;
+    fail(none, text);
 }
 
 bool Fetcher::syncStored()
 {
     try {
-        m_store.syncPending();
+        m_store.flush();
     } catch (const StoreError &e) {
         setStatus(e.message());
         logError(false);
@@ -516,39 +405,10 @@ bool Fetcher::syncStored()
     return true;
 }
 
-void Fetcher::logError(bool stop)
-{
-    // A log that cannot be written (a full disk) must not end the fetch: the
-    // error still reaches the status text and the sink.
-    QString text = m_status;
-    try {
-        m_log.writeError(stop ? ErrorLog::Kind::StopError : ErrorLog::Kind::Error, m_status);
-    } catch (const std::exception &e) {
-        text += QStringLiteral("（") + QString::fromUtf8(e.what()) + QStringLiteral("）");
-    }
-    m_sink.errorLogged(text);
-}
-
-void Fetcher::alert()
-{
-    if (!m_settings.read(kPlaySoundError))
-        m_sink.beep();
-}
-
 void Fetcher::pause()
 {
     if (m_yield)
         m_yield();
-}
-
-QString Fetcher::shownRaceLabel() const
-{
-    const int shown = m_day.shownRace();
-    const QList<QByteArray> races = m_day.races();
-    if (shown < 0 || shown >= races.size())
-        return {};
-    const QByteArray &race = races.at(shown);
-    return raceLabel(field(race, rec::kVenue), field(race, rec::kRaceNumber));
 }
 
 QByteArray Fetcher::postTimeOf(QByteArrayView record) const
@@ -560,6 +420,27 @@ QByteArray Fetcher::postTimeOf(QByteArrayView record) const
             return field(race, ra::kPostTime).toByteArray();
     }
     return {};
+}
+
+
+const Fetcher::Kind &Fetcher::kindOf(FetchEvent::Kind kind)
+{
+    using K = FetchEvent::Kind;
+    static const Kind kinds[] = {
+        {K::Odds, QStringLiteral("0B30"), kOddsReadSize, true, false, QStringLiteral(" ｵｯｽﾞ取得中"),
+         QStringLiteral(":"), QString(), false, &Fetcher::handleOdds, &Fetcher::followOdds},
+        {K::Results, QStringLiteral("0B12"), kDayReadSize, false, true, QStringLiteral("ﾚｰｽ情報データ取得中"),
+         QStringLiteral("R:ﾚｰｽ情報データ取得エラー："), QStringLiteral("ﾚｰｽ情報"), true, &Fetcher::handleResult,
+         &Fetcher::followResults},
+        {K::Changes, QStringLiteral("0B14"), kDayReadSize, false, false, QStringLiteral("開催速報データ取得中"),
+         QStringLiteral("R:開催速報データ取得エラー："), QStringLiteral("開催速報"), false, &Fetcher::handleChange,
+         &Fetcher::followChanges},
+    };
+    for (const Kind &row : kinds) {
+        if (row.kind == kind)
+            return row;
+    }
+    Q_UNREACHABLE();
 }
 
 } // namespace quorvex

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "acquisition/acquisitionhost.h"
+#include "acquisition/fetchreport.h"
+#include "acquisition/readcycle.h"
 #include "shell/yield.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
-#include <QHash>
 #include <QString>
 
 namespace quorvex {
@@ -15,30 +16,13 @@ class NvLink;
 class RecordStore;
 class TIniGT;
 
-// The import's cancel, shared with the real-time fetches. A cancel stops the
-// import's read loop and every read loop running at that moment. `set` stays
-// raised while the cancelled import finishes (a fetch started meanwhile reads
-// nothing) and is lowered once it has, so that later fetches read again.
-struct CancelFlag
-{
-    bool set = false;
-    // Cancels so far: a read loop notes the count when it starts.
-    quint64 cancels = 0;
-
-    void raise()
-    {
-        set = true;
-        ++cancels;
-    }
-    // Whether a read loop that started when the count was `cancelsAtStart`
-    // has to stop.
-    bool stops(quint64 cancelsAtStart) const { return set || cancels != cancelsAtStart; }
-};
-
 // The three real-time fetches (odds of listed races, the day's results, the
 // day's post-time changes) and the change application. Each fetch is one read
-// cycle per race or day: open, read every record, close once; failures go to
-// the status text, the error log and the alert beep, never to a dialog.
+// cycle (readcycle.h) per race or day: open, read every record, close once;
+// the fetches differ only by their row of one table (fetcher.cpp): data spec,
+// what a record becomes in the store, what follows the close, and the texts.
+// Failures go to the status text, the error log and the alert beep through
+// one report (fetchreport.h), never to a dialog.
 //
 // Errors are handled per record and per race: a record the store refuses is
 // logged with its race and the reason and the next record is read; a record
@@ -68,61 +52,61 @@ public:
     // file and the loaded race records. Returns the lines rewritten.
     int applyChanges();
 
-    // Syncs the stored snapshots that the store lets wait
-    // (RecordStore::setSyncWindow); a failure goes to the status text and
+    // Syncs the stored snapshots that the store lets wait, at the end of a
+    // collection (RecordStore::flush); a failure goes to the status text and
     // the error log, and returns false.
     bool syncStored();
 
     // The download status text as it stands.
-    const QString &statusText() const { return m_status; }
+    const QString &statusText() const { return m_report.status(); }
     // Shows `text` in the status text and writes it to the error log, without
     // the alert beep (the scheduler's note of fetches it passed over).
     void logStatus(const QString &text);
 
 private:
-    enum class LoopKind { Odds, Results, Changes };
-    struct LoopResult
+    // One row of the table of fetch kinds (fetcher.cpp).
+    struct Kind;
+    static const Kind &kindOf(FetchEvent::Kind kind);
+    // What one read cycle fetches: the race (odds) or the day.
+    struct Target
     {
-        bool storeFailed = false;
+        QByteArray key;   // race key or race day
+        QString label;    // the race's name in the messages ("大井 1R"; the race shown's "大井 1" for a day)
+        int raceIndex = -1; // odds: the race's index in the race list
     };
+    using Blame = FetchReport::Blame;
 
-    // Opens one real-time read cycle and hands the open's result to `body`
-    // (which reads and closes). Anything thrown meanwhile clears the status
-    // text, lets events through and closes the cycle, unless the open was
-    // refused for another operation's cycle, before it is passed on.
-    template <typename Body>
-    int readCycle(const QString &dataSpec, const QByteArray &key, Body &&body);
-    LoopResult readLoop(LoopKind kind, FetchEvent &event);
+    // One read cycle of `kind` over `target`: open, read, close, what
+    // follows; then the sink hears of it. False when a store failure ended it.
+    bool fetchOne(const Kind &kind, const Target &target, bool silent);
+    bool fetchDay(const Kind &kind, bool silent);
+    bool readRecords(const Kind &kind, const Target &target, ReadCycle &cycle, FetchEvent &event);
+    bool storeRecord(const Kind &kind, const ReadResult &step, FetchEvent &event, bool &storeFailed);
     void handleOdds(const QByteArray &record, FetchEvent &event);
     void handleResult(const QByteArray &record, FetchEvent &event);
     void handleChange(const QByteArray &record, FetchEvent &event);
+    void followOdds(const Target &target, bool &ok, FetchEvent &event);
+    void followResults(const Target &target, bool &ok, FetchEvent &event);
+    void followChanges(const Target &target, bool &ok, FetchEvent &event);
 
-    struct DayFetch;
-    bool fetchDay(const DayFetch &fetch, bool silent, FetchEvent &event, bool &ok);
-    bool closeCycle(int opened, const QString &label, FetchEvent &event);
-    void closeResults(int opened, bool silent, FetchEvent &event);
     template <typename Reload>
     void guardedReload(const QString &label, FetchEvent &event, Reload &&reload);
-    void logStoreWarnings(FetchEvent &event);
-    QString recordLabel(QByteArrayView record) const;
-
-    void setStatus(const QString &text);
-    void logError(bool stop);
-    void alert();
+    void logStoreWarnings(FetchEvent &event) { m_report.storeWarnings(m_store, event); }
+    void fail(FetchEvent &event, const QString &text, Blame blame = Blame::Cause) { m_report.fail(event, text, blame); }
+    void setStatus(const QString &text) { m_report.setStatus(text); }
+    void logError(bool stop) { m_report.logError(stop); }
     void pause();
-    QString shownRaceLabel() const;
     // hhmm of the loaded race of the record (venue and race number); blank when absent.
     QByteArray postTimeOf(QByteArrayView record) const;
 
     NvLink &m_link;
     RecordStore &m_store;
     const TIniGT &m_settings;
-    ErrorLog &m_log;
     LoadedDay &m_day;
     AcquisitionSink &m_sink;
     const CancelFlag &m_cancel;
     Yield m_yield;
-    QString m_status;
+    FetchReport m_report;
     FetchEvent m_lastEvent; // takes errors that belong to no single fetch
 
     // Read once per odds fetch: the admission's inputs.
@@ -132,9 +116,6 @@ private:
     int m_prePost = 15;
     bool m_skipTrifecta = false;
     int m_oddsDepth = 0; // odds fetches running, the outer one included
-    // By race key and odds kind: the last record of the race day that passed
-    // the field check.
-    QHash<QByteArray, QByteArray> m_readableOdds;
 };
 
 // S of the snapshot admission: the first two characters of Time/Second as an

@@ -20,10 +20,6 @@ namespace quorvex {
 namespace {
 
 constexpr int kImportReadSize = 100000;
-// The service's answer to a record longer than the buffer; it skips that
-// record. More of them in a row than any import holds end the read.
-constexpr int kRecordTooLong = -403;
-constexpr int kMaxTooLongInARow = 100;
 // Records dated up to this many (as an eight-digit number) before the
 // from-date are still imported.
 constexpr int kDateTestSlack = 10;
@@ -52,7 +48,7 @@ bool isProvisionalOrDeleted(QByteArrayView record)
 SetupImport::SetupImport(NvLink &link, RecordStore &store, const TIniGT &settings, CancelFlag &cancel,
                          ImportObserver &observer, Yield yield)
     : m_link(link), m_store(store), m_settings(settings), m_cancel(cancel), m_observer(observer),
-      m_yield(std::move(yield))
+      m_yield(std::move(yield)), m_cycle(link, cancel, m_yield)
 {
 }
 
@@ -71,7 +67,7 @@ SetupImport::State SetupImport::start(const QDateTime &fromTime)
     int readCount = 0;
     int downloadCount = 0;
     m_lastFileStamp.clear();
-    const int opened = m_link.NVOpen(QStringLiteral("RACE"), from, 1, readCount, downloadCount, m_lastFileStamp);
+    const int opened = m_cycle.openStored(QStringLiteral("RACE"), from, 1, readCount, downloadCount, m_lastFileStamp);
     if (opened == -1 || (opened == 0 && readCount <= 0)) {
         m_observer.beep();
         m_observer.message(QStringLiteral("最新のデータがありません。"));
@@ -177,104 +173,90 @@ void SetupImport::read()
     // Every file is held in memory while the records come in and saved once,
     // when the read ends however it ends.
     StoreBatch batch(m_store);
-    // The service's file of the record being read and its number in it (from
-    // 1), so that a refused record can be found.
-    QString currentFile;
-    int recordInFile = 0;
-    int tooLongInARow = 0;
-    for (;;) {
-        if (m_yield)
-            m_yield();
-        if (m_cancel.set)
-            break;
-        QByteArray buffer;
-        int size = kImportReadSize;
-        QString fileName;
-        const int code = m_link.NVRead(buffer, size, fileName);
-        tooLongInARow = code == kRecordTooLong ? tooLongInARow + 1 : 0;
-        if (code == kRecordTooLong && tooLongInARow <= kMaxTooLongInARow) {
+    m_cycle.read({kImportReadSize, {}, false}, [&](const ReadResult &step) {
+        switch (step.answer) {
+        case ReadAnswer::SkippedRecord:
             // That record is refused like a damaged one; the others are read.
             ++m_summary.refused;
-            QString text = nvResultMessage(QStringLiteral("NVRead"), code)
-                           + QStringLiteral("（このレコードを読み飛ばしました）");
-            if (!fileName.isEmpty())
-                text += QStringLiteral("（ファイル %1）").arg(fileName);
-            m_observer.recordText(text);
-            logError(text);
-            continue;
-        }
-        if (code > 0) {
-            if (fileName != currentFile)
-                recordInFile = 0;
-            currentFile = fileName;
-            ++recordInFile;
-        }
-        if (code == -1) {
-            recordInFile = 0;
-            currentFile.clear();
+            m_observer.recordText(step.message);
+            logError(step.message);
+            return true;
+        case ReadAnswer::NextFile:
             ++m_summary.filesRead;
             m_observer.readBar(m_summary.filesRead, total);
             m_observer.progressText(QStringLiteral("データ読込み中．．．(%1/%2)").arg(m_summary.filesRead).arg(total));
             m_observer.recordText({});
-        } else if (code == -2 || code == -3) {
-            continue;
-        } else if (code < -3) {
-            m_summary.error = QStringLiteral("JVReadエラー:") + nvResultMessage(QStringLiteral("NVRead"), code);
+            return true;
+        case ReadAnswer::Failure:
+            m_summary.error = QStringLiteral("JVReadエラー:") + step.message;
             m_observer.beep();
             m_observer.message(m_summary.error);
+            return false;
+        case ReadAnswer::End:
+            if (saveRecords(batch))
+                finish();
+            return false;
+        case ReadAnswer::Record:
+            return storeRecord(step);
+        case ReadAnswer::NotReady:
             break;
-        } else if (code == 0) {
-            if (!saveRecords(batch))
-                break;
-            m_summary.complete = true;
-            m_observer.progressText(QStringLiteral("NVRead EndOfFile :%1").arg(code));
-            m_observer.progressText(
-                QStringLiteral("データ読込み完了(%1/%2)").arg(m_summary.filesRead).arg(total));
-            m_observer.downloadBar(0, 100);
-            m_observer.readBar(0, total);
-            const QDateTime stamp = QDateTime::fromString(m_lastFileStamp, QStringLiteral("yyyyMMddHHmmss"));
-            // After refused records the import is repeated from the same
-            // time, so that nothing they stood for is skipped for good.
-            if (m_summary.refused > 0) {
-                m_observer.progressText(QStringLiteral("取り込めないレコードが %1 件ありました（エラーログ参照）")
-                                            .arg(m_summary.refused));
-            } else if (m_lastFileStamp != QStringLiteral("00000000000000") && stamp.isValid()) {
-                m_summary.lastTime = stamp.toString(kLastTimeFormat);
-                m_observer.fromTimeChanged(stamp);
-                m_settings.write(kJvDataGetLastTime, m_summary.lastTime);
-            }
-            m_observer.progressText(QStringLiteral("データ作成が完了しました。"));
-            break;
-        } else {
-            ++m_summary.recordsRead;
-            if (buffer.size() > code)
-                buffer.truncate(code);
-            try {
-                handle(buffer);
-                logWarnings();
-            } catch (const StoreError &e) {
-                logWarnings();
-                if (e.isRefusal()) {
-                    // The record is logged with its race and the reason; the
-                    // rest of the data goes on.
-                    ++m_summary.refused;
-                    QString text = recordLabel(buffer) + e.message();
-                    if (!currentFile.isEmpty())
-                        text += QStringLiteral("（ファイル %1 の %2 件目）").arg(currentFile).arg(recordInFile);
-                    m_observer.recordText(text);
-                    logError(text);
-                    continue;
-                }
-                m_summary.complete = false;
-                m_summary.error = e.message();
-                logError(e.message());
-                m_observer.failed(e.message());
-                break;
-            }
         }
-    }
+        return true;
+    });
     saveRecords(batch);
     m_state = State::Idle;
+}
+
+// The read has reached its end and every record is saved.
+void SetupImport::finish()
+{
+    const int total = m_summary.filesToRead;
+    m_summary.complete = true;
+    m_observer.progressText(QStringLiteral("NVRead EndOfFile :%1").arg(0));
+    m_observer.progressText(QStringLiteral("データ読込み完了(%1/%2)").arg(m_summary.filesRead).arg(total));
+    m_observer.downloadBar(0, 100);
+    m_observer.readBar(0, total);
+    const QDateTime stamp = QDateTime::fromString(m_lastFileStamp, QStringLiteral("yyyyMMddHHmmss"));
+    // After refused records the import is repeated from the same time, so
+    // that nothing they stood for is skipped for good.
+    if (m_summary.refused > 0) {
+        m_observer.progressText(
+            QStringLiteral("取り込めないレコードが %1 件ありました（エラーログ参照）").arg(m_summary.refused));
+    } else if (m_lastFileStamp != QStringLiteral("00000000000000") && stamp.isValid()) {
+        m_summary.lastTime = stamp.toString(kLastTimeFormat);
+        m_observer.fromTimeChanged(stamp);
+        m_settings.write(kJvDataGetLastTime, m_summary.lastTime);
+    }
+    m_observer.progressText(QStringLiteral("データ作成が完了しました。"));
+}
+
+// One record into the store. A record the store refuses is logged with its
+// race and the reason, and the rest of the data goes on; a file that cannot be
+// written ends the import. Returns whether the read goes on.
+bool SetupImport::storeRecord(const ReadResult &step)
+{
+    ++m_summary.recordsRead;
+    try {
+        handle(step.record);
+        logWarnings();
+    } catch (const StoreError &e) {
+        logWarnings();
+        if (e.isRefusal()) {
+            ++m_summary.refused;
+            QString text = recordLabel(step.record) + e.message();
+            if (!step.fileName.isEmpty())
+                text += QStringLiteral("（ファイル %1 の %2 件目）").arg(step.fileName).arg(step.recordInFile);
+            m_observer.recordText(text);
+            logError(text);
+            return true;
+        }
+        m_summary.complete = false;
+        m_summary.error = e.message();
+        logError(e.message());
+        m_observer.failed(e.message());
+        return false;
+    }
+    return true;
 }
 
 // Saves what the read has stored so far. A file that cannot be written ends
@@ -397,7 +379,7 @@ void SetupImport::close()
 {
     // Every import ends here, a cancelled read included: later read loops go on.
     const auto lower = qScopeGuard([this] { m_cancel.set = false; });
-    const int code = m_link.NVClose();
+    const int code = m_cycle.close();
     m_observer.busy(false);
     m_observer.beep();
     if (code != 0) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "acquisition/acquisitionhost.h"
-#include "acquisition/fetcher.h"
+#include "acquisition/readcycle.h"
 #include "shell/yield.h"
 
 #include <QDateTime>
@@ -53,7 +53,8 @@ public:
 // refused records, is repeated from the same from-time. A record the store
 // refuses is logged with its race and the reason and the import goes on; a
 // file that cannot be written ends it. The read cycle is closed however the
-// read ends, an exception included.
+// read ends, an exception included, except after an open refused because
+// another operation's cycle is open.
 class SetupImport final
 {
 public:
@@ -103,6 +104,8 @@ public:
 private:
     void readAndClose();
     void read();
+    void finish();
+    bool storeRecord(const ReadResult &step);
     void handle(const QByteArray &record);
     bool saveRecords(StoreBatch &batch);
     void close();
@@ -117,6 +120,7 @@ private:
     ImportObserver &m_observer;
     Yield m_yield;
     ErrorLog *m_log = nullptr;
+    ReadCycle m_cycle;
 
     State m_state = State::Idle;
     int m_fromDate = 0;

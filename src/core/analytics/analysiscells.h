@@ -1,13 +1,10 @@
 #pragma once
 
-// Cell helpers and runner record fields shared by the analyses of the race
-// shown (gap tables, change table, odds simulation).
+// Cell helpers shared by the analyses of the race shown (gap tables, change
+// table, odds simulation).
 
 #include "presentation/table.h"
-#include "raceview/racetable.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 
 namespace quorvex::analytics {
@@ -29,25 +26,9 @@ QString format(const char *fmt, int value);
 // A rank text read back as a number, coloured as a placing (placingColour).
 BgrColor rankTextColour(const QString &text);
 
-// The registered runner count N of a race slot (0..18).
-int runnersOf(const RaceSlot &slot);
-
-// Runner record fields read by the analyses.
-struct RunnerFields {
-    QByteArray bracket;      // one character as stored
-    int bracketNumber = 0;
-    int horse = 0;
-    QString name;            // the whole 36-byte name field
-    QString shortName;       // its first 18 bytes (whole characters)
-    int finish = 0;
-    int popularity = 0;      // final win popularity
-    QByteArray finalOdds;    // four digits in tenths as stored
-};
-RunnerFields runnerFields(QByteArrayView runner);
-
-// "%5.1f" of the final win odds, or five blanks when the field is blank or
-// "0000".
-QString finalOddsText(const QByteArray &field);
+// "%5.1f" of final win odds in tenths, or five blanks when there are none
+// (AnalysisRunner::finalOddsTenths below 0).
+QString finalOddsText(int tenths);
 
 Cell centred(const QString &text);
 

@@ -1,6 +1,5 @@
 #include "analytics/anomalyrace.h"
 
-#include "shell/tinigt.h"
 #include "vocabulary/bettypes.h"
 #include "vocabulary/colors.h"
 #include "vocabulary/record.h"
@@ -11,33 +10,6 @@
 #include <cstdio>
 
 namespace quorvex {
-
-AnomalyThresholds readAnomalyThresholds(const TIniGT &settings)
-{
-    AnomalyThresholds t;
-    t.changeRate = kIjoJisahendo.clamp(settings.read(kIjoJisahendo));
-    t.rankChange = kIjoNinkihendo.clamp(settings.read(kIjoNinkihendo));
-    t.divergence = kIjoTFkairi.clamp(settings.read(kIjoTFkairi));
-    t.winPlaceRank = kIjoTFninkiSa.clamp(settings.read(kIjoTFninkiSa));
-    return t;
-}
-
-AnomalyRace anomalyRace(const RaceSlot &slot)
-{
-    AnomalyRace r;
-    r.runners = std::clamp(fieldInt(slot.race, ra::kRegistered), 0, kRunnerSlots);
-    r.selectedTime = slot.selected.selectedTime;
-    const WinPlaceSnapshot selected = parseWinPlaceSnapshot(slot.selectedOdds[0]);
-    for (int i = 0; i < kRunnerSlots; ++i) {
-        const size_t h = size_t(i);
-        r.winOdds[h] = slot.selected.winOdds[h];
-        r.placeOdds[h] = slot.selected.placeLow[h];
-        r.winRank[h] = selected.horses[h].winPopularity;
-        r.placeRank[h] = selected.horses[h].placePopularity;
-        r.results[h] = slot.results[h];
-    }
-    return r;
-}
 
 namespace anomalygrid {
 
@@ -154,7 +126,7 @@ void Grid::append(Table &table, int &hits, std::initializer_list<QString> texts)
 
 } // namespace anomalygrid
 
-Table anomalySummaryTable(const AnomalyRace &race, const SummaryLines<6> &timeDifference,
+Table anomalySummaryTable(const AnalysisInput &race, const SummaryLines<6> &timeDifference,
                           const SummaryLines<3> &winPlace)
 {
     static const char *const kLabels[] = {"ｵｯｽﾞ変動/単", "ｵｯｽﾞ変動/複", "人気変動/単",
@@ -174,7 +146,7 @@ Table anomalySummaryTable(const AnomalyRace &race, const SummaryLines<6> &timeDi
         for (int h = 1; h <= n; ++h) {
             const size_t i = size_t(h - 1);
             const QString &text = line < 6 ? timeDifference[size_t(line)][i] : winPlace[size_t(line - 6)][i];
-            row.append(Cell{text, bgr::White, anomalygrid::rankColour(race.results[i].finish), false,
+            row.append(Cell{text, bgr::White, anomalygrid::rankColour(race.runner[i].finish), false,
                             CellAlign::Center});
         }
         t.rows.append(row);

@@ -1,17 +1,14 @@
 #pragma once
 
-// What the two anomaly searches read of the race shown, and the drawing rules
-// their grids share.
+// The drawing rules the grids of the two anomaly searches share.
 //
 // Grid tables: rows[0] is the grid's heading row (with its colours) and
 // rows[r] is grid row r; headers repeat the heading texts. Every cell of these
 // grids is drawn centred.
 
+#include "analytics/analysisinput.h"
 #include "presentation/table.h"
-#include "raceview/racetable.h"
-#include "raceview/winplaceseries.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -20,49 +17,10 @@
 
 namespace quorvex {
 
-class TIniGT;
-
 // The system's info-background (tooltip) colour behind rank numbers, and the
 // light pink behind the ratio and difference columns.
 inline constexpr BgrColor kInfoBackground = 0xE1FFFF;
 inline constexpr BgrColor kLightPink = 0xFFB0FF;
-
-// The four search thresholds, as their spin boxes hold them.
-struct AnomalyThresholds {
-    int changeRate = 200;      // percent, time-difference search (SpinEdit2)
-    int rankChange = 3;        // places, time-difference search (SpinEdit3)
-    int divergence = 130;      // percent, win/place search (SpinEdit4)
-    int winPlaceRank = 3;      // places, win/place search (SpinEdit5)
-};
-
-// The thresholds stored in the settings file (defaults when absent), brought
-// into their spin boxes' ranges.
-AnomalyThresholds readAnomalyThresholds(const TIniGT &settings);
-
-// The race shown at the selected time: field size, selected time and, per
-// horse, the selected side's odds and popularity and the runner's results.
-//
-// The popularity is the data service's own, read from the selected
-// snapshot as every other snapshot of the series is read: the searches
-// compare it with the snapshots' popularity, and ranks of one kind on both
-// sides keep tied horses tied (the model's ranks split ties, the service's
-// share them).
-struct AnomalyRace {
-    int runners = 0;            // N, 0..18
-    QByteArray selectedTime;    // hhmm; empty when no time is selected
-    std::array<double, kRunnerSlots> winOdds{};     // W_sel
-    std::array<double, kRunnerSlots> placeOdds{};   // P_sel, the lower bound
-    std::array<int, kRunnerSlots> winRank{};        // w_sel
-    std::array<int, kRunnerSlots> placeRank{};      // p_sel
-    std::array<RunnerResult, kRunnerSlots> results{};
-
-    // Whether a snapshot is selected (a refused default time leaves none).
-    bool hasSelectedSide() const { return !selectedTime.isEmpty(); }
-    // The selected time as shown, "hh:mm".
-    QString selectedTimeText() const { return hhmmText(selectedTime); }
-};
-
-AnomalyRace anomalyRace(const RaceSlot &slot);
 
 // Races with fewer runners are not searched.
 inline constexpr int kMinSearchedRunners = 4;
@@ -101,7 +59,7 @@ struct Grid {
 // labelled lines, the first six from the time-difference search, the last
 // three from the win/place search. Data cells are white, their text coloured
 // by the finishing position of the column's horse.
-Table anomalySummaryTable(const AnomalyRace &race, const SummaryLines<6> &timeDifference,
+Table anomalySummaryTable(const AnalysisInput &race, const SummaryLines<6> &timeDifference,
                           const SummaryLines<3> &winPlace);
 
 } // namespace quorvex

@@ -76,4 +76,10 @@ BetChart betChart(const QString &name, const OddsSide &side, int runners, int sh
     return chart;
 }
 
+BetChart betChart(const QString &name, const AnalysisInput &race, int shareMax)
+{
+    return betChart(name, chartOfLatestSide(name) ? race.latest : race.selected, race.runners, shareMax,
+                    race.trifectaVisible);
+}
+
 } // namespace quorvex::analytics

@@ -4,6 +4,7 @@
 // popularity of the horse in win, quinella, exacta, trio and trifecta, so that
 // the bet type in which a horse is backed more (or less) than in win shows.
 
+#include "analytics/analysisinput.h"
 #include "presentation/table.h"
 #include "raceview/oddsmodel.h"
 
@@ -57,5 +58,8 @@ inline constexpr std::array<BetType, 5> kChartTypes = {BetType::Win, BetType::Qu
 // trifecta column hidden: RaceView::trifectaColumnVisible) the chart has the
 // four other series only.
 BetChart betChart(const QString &name, const OddsSide &side, int runners, int shareMax, bool withTrifecta);
+// Chart `name` of the race: its side (chartOfLatestSide), its N runners and
+// the race card's trifecta column.
+BetChart betChart(const QString &name, const AnalysisInput &race, int shareMax);
 
 } // namespace quorvex::analytics

@@ -85,11 +85,11 @@ QList<Cell> changeRowCells(const QStringList &texts)
     return cells;
 }
 
-Table changeTable(const RaceSlot &slot)
+Table changeTable(const AnalysisInput &race)
 {
-    const int n = runnersOf(slot);
-    const OddsSide &s = slot.selected;
-    const OddsSide &l = slot.latest;
+    const int n = race.runners;
+    const OddsSide &s = race.selected;
+    const OddsSide &l = race.latest;
     const int win = int(BetType::Win);
     const int place = int(BetType::Place);
 
@@ -101,10 +101,10 @@ Table changeTable(const RaceSlot &slot)
         return table;
     for (int h = 1; h <= n; ++h) {
         const size_t i = size_t(h - 1);
-        const RunnerFields r = runnerFields(slot.runners[i]);
-        const SeriesExtremes &x = slot.extremes[i];
+        const AnalysisRunner &r = race.runner[i];
+        const SeriesExtremes &x = race.extremes[i];
         QStringList t;
-        t << format("%2d", r.bracketNumber) << format("%2d", h) << r.name
+        t << format("%2d", r.bracket) << format("%2d", h) << r.name
           << odds(s.winOdds[i], s.winOdds[i] > 0) << rank(s.HorseRank[win][i], s.HorseRank[win][i] >= 1)
           << odds(s.placeLow[i], s.placeLow[i] > 0)
           << rank(s.HorseRank[place][i], s.HorseRank[place][i] >= 1)
@@ -128,7 +128,7 @@ Table changeTable(const RaceSlot &slot)
           << rank(x.placeRankSpread, x.placeRankSpread <= 999)
           << rank(x.placeRankSpreadRank, x.placeRankSpreadRank >= 1)
           << rank(r.finish, r.finish >= 1) << rank(r.popularity, r.popularity >= 1)
-          << finalOddsText(r.finalOdds);
+          << finalOddsText(r.finalOddsTenths);
         table.rows << changeRowCells(t);
     }
     return table;
@@ -147,6 +147,27 @@ bool ChangeTableSort::click(Table &table, int column)
 
 void ChangeTableSort::apply(Table &table) const
 {
+    sortRows(table, 0);
+}
+
+bool ChangeTableSort::clickGrid(Table &grid, int column)
+{
+    if (!isSortableChangeColumn(column))
+        return false;
+    const size_t c = size_t(column);
+    m_descending[c] = !m_descending[c];
+    m_last = column;
+    applyToGrid(grid);
+    return true;
+}
+
+void ChangeTableSort::applyToGrid(Table &grid) const
+{
+    sortRows(grid, std::min<qsizetype>(1, grid.rows.size()));
+}
+
+void ChangeTableSort::sortRows(Table &table, qsizetype first) const
+{
     if (m_last < 0)
         return;
     const int column = m_last;
@@ -157,7 +178,7 @@ void ChangeTableSort::apply(Table &table) const
     };
     // The rows end up ordered by the column's text alone, then ascending by
     // the tie column within each run of equal texts.
-    std::stable_sort(table.rows.begin(), table.rows.end(),
+    std::stable_sort(table.rows.begin() + first, table.rows.end(),
                      [&](const QList<Cell> &a, const QList<Cell> &b) {
                          const QByteArray ka = bytes(a, column), kb = bytes(b, column);
                          if (ka != kb)

@@ -5,8 +5,8 @@
 // their swings and swing ranks, and its result; sortable by clicking a
 // header cell.
 
+#include "analytics/analysisinput.h"
 #include "presentation/table.h"
-#include "raceview/racetable.h"
 
 #include <array>
 
@@ -21,7 +21,7 @@ const std::array<int, kChangeColumns> &changeColumnWidths();
 // Row h - 1 is horse h, for h = 1..N, from the two sides of the model, the
 // series extremes of the selected side and the runner records; no rows when
 // no time is selected.
-Table changeTable(const RaceSlot &slot);
+Table changeTable(const AnalysisInput &race);
 
 // The cells of one row as painted, from its texts.
 QList<Cell> changeRowCells(const QStringList &texts);
@@ -44,11 +44,17 @@ public:
     // Sorts a refilled table as the last click left it (nothing before the
     // first click).
     void apply(Table &table) const;
+    // The same for the table as the grid shows it (withHeadingRow): its
+    // heading row stays first.
+    bool clickGrid(Table &grid, int column);
+    void applyToGrid(Table &grid) const;
 
     bool descending(int column) const { return m_descending[size_t(column)]; }
     int lastColumn() const { return m_last; }
 
 private:
+    void sortRows(Table &table, qsizetype first) const;
+
     std::array<bool, kChangeColumns> m_descending{};
     int m_last = -1;
 };

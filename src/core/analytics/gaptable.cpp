@@ -57,11 +57,11 @@ QList<Cell> gapRowCells(const QStringList &texts)
     return cells;
 }
 
-Table gapTable(const RaceSlot &slot, GapSide side, GapMoment moment, int previousDataRows)
+Table gapTable(const AnalysisInput &race, GapSide side, GapMoment moment, int previousDataRows)
 {
-    const OddsSide &odds = moment == GapMoment::Selected ? slot.selected : slot.latest;
+    const OddsSide &odds = moment == GapMoment::Selected ? race.selected : race.latest;
     const BetType type = side == GapSide::Win ? BetType::Win : BetType::Place;
-    const int n = runnersOf(slot);
+    const int n = race.runners;
 
     // Fixed-width keys, so byte order is popularity, then odds, then horse.
     QList<GapEntry> entries;
@@ -91,16 +91,16 @@ Table gapTable(const RaceSlot &slot, GapSide side, GapMoment moment, int previou
     QList<QStringList> texts(entries.size(), QStringList(kGapColumns));
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const GapEntry &e = entries[i];
-        const RunnerFields r = runnerFields(slot.runners[size_t(e.horse - 1)]);
+        const AnalysisRunner &r = race.horse(e.horse);
         QStringList &row = texts[i];
         row[0] = format("%2d", int(i + 1));
-        row[1] = QString::fromLatin1(r.bracket);
+        row[1] = r.bracketMark;
         row[2] = format("%2d", e.horse);
         row[3] = r.shortName;
         row[4] = e.oddsText;
         row[11] = r.finish >= 1 ? format("%2d", r.finish) : wideBlank();
         row[12] = r.popularity >= 1 ? format("%2d", r.popularity) : wideBlank();
-        row[13] = finalOddsText(r.finalOdds);
+        row[13] = finalOddsText(r.finalOddsTenths);
         if (i + 1 < entries.size()) {
             // The odds are read back from their texts, as the rows show them.
             const double a = e.oddsText.toDouble();

@@ -58,19 +58,19 @@ QList<Cell> gridRow(const QStringList &texts, const QStringList &winners)
     return cells;
 }
 
-Table buildGrid(const RaceSlot &slot, BetType type, int horse, int bracket)
+Table buildGrid(const AnalysisInput &race, BetType type, int horse, int bracket)
 {
     const GridFormat f = gridFormat(type);
     QStringList winners;
     for (int e = 0; e < f.winners; ++e) {
-        const QByteArray &label = slot.payouts.at(type, e).label;
+        const QByteArray &label = race.payouts.at(type, e).label;
         if (!label.trimmed().isEmpty())
             winners << QString::fromLatin1(label);
     }
 
     const int unit = isBracketType(type) ? bracket : horse;
-    const auto selected = slot.selected.combinationOdds(type);
-    const auto latest = slot.latest.combinationOdds(type);
+    const auto selected = race.selected.combinationOdds(type);
+    const auto latest = race.latest.combinationOdds(type);
     Table table;
     table.headers = simulationHeaders();
     const int count = combinationCount(type);
@@ -92,11 +92,11 @@ Table buildGrid(const RaceSlot &slot, BetType type, int horse, int bracket)
     return table;
 }
 
-QStringList winnerHorses(const RaceSlot &slot, BetType type)
+QStringList winnerHorses(const AnalysisInput &race, BetType type)
 {
     QStringList out;
     for (int e = 0; e < kPayoutEntries[size_t(type)]; ++e) {
-        const int h = slot.payouts.at(type, e).horse;
+        const int h = race.payouts.at(type, e).horse;
         if (h != 0)
             out << format("%2d", h);
     }
@@ -118,23 +118,23 @@ BgrColor oddsLadder(double value, double other)
     return bgr::White;
 }
 
-OddsSimulation simulateHorse(const RaceSlot &slot, int horse)
+OddsSimulation simulateHorse(const AnalysisInput &race, int horse)
 {
     OddsSimulation out;
     const size_t i = size_t(std::clamp(horse, 1, kMaxHorses) - 1);
-    const int n = runnersOf(slot);
+    const int n = race.runners;
 
     SimulationLabel &tan = out.labels[0];
     SimulationLabel &fuk = out.labels[1];
     tan.text = format("%2d", horse);
-    tan.background = winnerHorses(slot, BetType::Win).contains(tan.text) ? bgr::Red : bgr::White;
+    tan.background = winnerHorses(race, BetType::Win).contains(tan.text) ? bgr::Red : bgr::White;
     fuk.text = tan.text;
-    fuk.background = winnerHorses(slot, BetType::Place).contains(fuk.text) ? bgr::Red : bgr::White;
+    fuk.background = winnerHorses(race, BetType::Place).contains(fuk.text) ? bgr::Red : bgr::White;
 
     SimulationLabel &tanP = out.labels[2];
     SimulationLabel &tanN = out.labels[3];
-    const double ws = slot.selected.winOdds[i];
-    const double wl = slot.latest.winOdds[i];
+    const double ws = race.selected.winOdds[i];
+    const double wl = race.latest.winOdds[i];
     if (wl > 0)
         tanN.text = format("%6.1f", wl);
     if (ws > 0)
@@ -147,8 +147,8 @@ OddsSimulation simulateHorse(const RaceSlot &slot, int horse)
 
     SimulationLabel &fukP = out.labels[4];
     SimulationLabel &fukN = out.labels[5];
-    const double ps = slot.selected.placeLow[i], psHigh = slot.selected.placeHigh[i];
-    const double pl = slot.latest.placeLow[i], plHigh = slot.latest.placeHigh[i];
+    const double ps = race.selected.placeLow[i], psHigh = race.selected.placeHigh[i];
+    const double pl = race.latest.placeLow[i], plHigh = race.latest.placeHigh[i];
     if (pl > 0 && plHigh > 0)
         fukN.text = format("%5.1f", pl) + QStringLiteral("～") + format("%5.1f", plHigh);
     if (ps > 0 && psHigh > 0)
@@ -161,7 +161,7 @@ OddsSimulation simulateHorse(const RaceSlot &slot, int horse)
 
     const int bracket = n >= 1 && horse <= n ? BracketOfHorse(n, horse) : 0;
     for (int g = 0; g < kSimulationGrids; ++g)
-        out.grids[size_t(g)] = buildGrid(slot, kSimulationTypes[size_t(g)], horse, bracket);
+        out.grids[size_t(g)] = buildGrid(race, kSimulationTypes[size_t(g)], horse, bracket);
     return out;
 }
 

@@ -4,8 +4,8 @@
 // place odds and every combination of the other bet types that holds it (or
 // its bracket), each at the selected and at the latest time.
 
+#include "analytics/analysisinput.h"
 #include "presentation/table.h"
-#include "raceview/racetable.h"
 
 #include <array>
 #include <optional>
@@ -42,6 +42,6 @@ BgrColor oddsLadder(double value, double other);
 // Rebuilds the simulation for horse `horse` (1..N). An odds label whose
 // odds are not above 0 (a scratched horse, no votes yet, no snapshot) is
 // empty on a white background: it never shows another horse's odds.
-OddsSimulation simulateHorse(const RaceSlot &slot, int horse);
+OddsSimulation simulateHorse(const AnalysisInput &race, int horse);
 
 } // namespace quorvex::analytics

@@ -1,4 +1,8 @@
 target_sources(quorvex-core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/analysisinput.h
+  ${CMAKE_CURRENT_LIST_DIR}/analysisinput.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shownanalysis.h
+  ${CMAKE_CURRENT_LIST_DIR}/shownanalysis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analysiscells.h
   ${CMAKE_CURRENT_LIST_DIR}/analysiscells.cpp
   ${CMAKE_CURRENT_LIST_DIR}/betcharts.h

@@ -49,15 +49,14 @@ struct Side {
 
 } // namespace
 
-TimeDifferenceResult searchTimeDifference(const AnomalyRace &race,
-                                          const std::optional<WinPlaceSeries> &series,
-                                          const AnomalyThresholds &thresholds)
+TimeDifferenceResult searchTimeDifference(const AnalysisInput &race, const AnomalyThresholds &thresholds)
 {
+    const std::optional<WinPlaceSeries> &series = race.series.read();
     Side win;
     Side place;
     TimeDifferenceResult result;
     const int n = race.runners;
-    const QByteArray selected = race.selectedTime.left(4);
+    const QByteArray selected = race.selected.selectedTime.left(4);
     const QString selectedText = race.selectedTimeText();
 
     if (n >= kMinSearchedRunners && series && race.hasSelectedSide()) {
@@ -67,12 +66,12 @@ TimeDifferenceResult searchTimeDifference(const AnomalyRace &race,
             times << s.time();
         for (int h = 1; h <= n; ++h) {
             const size_t i = size_t(h - 1);
-            const double winSel = race.winOdds[i];
-            const double placeSel = race.placeOdds[i];
-            const int winRankSel = race.winRank[i];
-            const int placeRankSel = race.placeRank[i];
-            const QString finalPopularity = positive2(race.results[i].popularity);
-            const QString finish = positive2(race.results[i].finish);
+            const double winSel = race.selected.winOdds[i];
+            const double placeSel = race.selected.placeLow[i];
+            const int winRankSel = race.selectedWinPopularity[i];
+            const int placeRankSel = race.selectedPlacePopularity[i];
+            const QString finalPopularity = positive2(race.runner[i].popularity);
+            const QString finish = positive2(race.runner[i].finish);
             // A horse without win odds at the selected time is compared with
             // nothing, for win or for place.
             if (!(winSel > 0))
@@ -134,20 +133,20 @@ TimeDifferenceResult searchTimeDifference(const AnomalyRace &race,
         }
         for (int line = 4; line <= 5; ++line) {
             Side &side = line == 4 ? win : place;
-            const auto &odds = line == 4 ? race.winOdds : race.placeOdds;
-            const auto &ranks = line == 4 ? race.winRank : race.placeRank;
+            const auto &odds = line == 4 ? race.selected.winOdds : race.selected.placeLow;
+            const auto &ranks = line == 4 ? race.selectedWinPopularity : race.selectedPlacePopularity;
             for (int h = 1; h <= n; ++h) {
                 const size_t i = size_t(h - 1);
                 // A horse compared with nothing for this bet type (scratched,
                 // or without odds at the selected time) did not hold its rank:
                 // it is not listed at all.
-                const bool compared = race.winOdds[i] > 0 && odds[i] > 0;
+                const bool compared = race.selected.winOdds[i] > 0 && odds[i] > 0;
                 if (side.moved[i] || !compared)
                     continue;
                 unmovedGrid().append(side.unmoved, side.unmovedHits,
                                      {number2(h), selectedText, odds51(odds[i]), number2(ranks[i]),
-                                      positive2(race.results[i].popularity),
-                                      positive2(race.results[i].finish)});
+                                      positive2(race.runner[i].popularity),
+                                      positive2(race.runner[i].finish)});
                 result.summary[size_t(line)][i] = QStringLiteral("●");
             }
         }

@@ -22,13 +22,12 @@ struct TimeDifferenceResult {
     SummaryLines<6> summary;
 };
 
-// series: the race's win/place snapshots in file order; nullopt when the race
-// has no win/place file. A race of fewer than 4 runners, without the file or
-// without a selected time gives the empty grids. The unmoved grids list only
+// Compares the input's win/place snapshots (read here when not yet read;
+// StoreError when the file cannot be read) with its selected side. A race of
+// fewer than 4 runners, without the file or without a selected time gives
+// the empty grids. The unmoved grids list only
 // horses compared for their bet type: a horse without odds at the selected
 // time (scratched, no votes) is listed nowhere.
-TimeDifferenceResult searchTimeDifference(const AnomalyRace &race,
-                                          const std::optional<WinPlaceSeries> &series,
-                                          const AnomalyThresholds &thresholds);
+TimeDifferenceResult searchTimeDifference(const AnalysisInput &race, const AnomalyThresholds &thresholds);
 
 } // namespace quorvex

@@ -73,9 +73,9 @@ double placeShare(const WinPlaceSnapshot &snapshot, int horse, int runners)
                         placeShareSum(snapshot, std::clamp(runners, 0, kRunnerSlots)));
 }
 
-WinPlaceResult searchWinPlace(const AnomalyRace &race, const std::optional<WinPlaceSeries> &series,
-                              const AnomalyThresholds &thresholds)
+WinPlaceResult searchWinPlace(const AnalysisInput &race, const AnomalyThresholds &thresholds)
 {
+    const std::optional<WinPlaceSeries> &series = race.series.read();
     WinPlaceResult result;
     result.divergence = hitGrid(true).empty();
     result.rankGap = hitGrid(false).empty();
@@ -105,10 +105,10 @@ WinPlaceResult searchWinPlace(const AnomalyRace &race, const std::optional<WinPl
 
     for (int h = 1; h <= n; ++h) {
         const size_t i = size_t(h - 1);
-        if (!(race.winOdds[i] > 0 && race.placeOdds[i] > 0))
+        if (!(race.selected.winOdds[i] > 0 && race.selected.placeLow[i] > 0))
             continue;
-        const QString finalPopularity = positive2(race.results[i].popularity);
-        const QString finish = positive2(race.results[i].finish);
+        const QString finalPopularity = positive2(race.runner[i].popularity);
+        const QString finish = positive2(race.runner[i].finish);
         const QString horse = number2(h);
         // Every snapshot, the one at the selected time included.
         for (qsizetype k = 0; k < series->size(); ++k) {
@@ -148,13 +148,13 @@ WinPlaceResult searchWinPlace(const AnomalyRace &race, const std::optional<WinPl
     for (int h = 1; h <= n; ++h) {
         const size_t i = size_t(h - 1);
         // Only an examined horse can have kept its ranks equal.
-        const bool examined = race.winOdds[i] > 0 && race.placeOdds[i] > 0;
+        const bool examined = race.selected.winOdds[i] > 0 && race.selected.placeLow[i] > 0;
         if (differed[i] || !examined)
             continue;
         unchangedGrid().append(result.unchanged, unchangedHits,
-                               {number2(h), selectedText, odds51(race.winOdds[i]), number2(race.winRank[i]),
-                                odds51(race.placeOdds[i]), number2(race.placeRank[i]),
-                                positive2(race.results[i].popularity), positive2(race.results[i].finish)});
+                               {number2(h), selectedText, odds51(race.selected.winOdds[i]), number2(race.selectedWinPopularity[i]),
+                                odds51(race.selected.placeLow[i]), number2(race.selectedPlacePopularity[i]),
+                                positive2(race.runner[i].popularity), positive2(race.runner[i].finish)});
         result.summary[2][i] = QStringLiteral("●");
     }
     return result;

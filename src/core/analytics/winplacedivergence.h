@@ -23,10 +23,10 @@ struct WinPlaceResult {
 double winShare(double winOdds);
 double placeShare(const WinPlaceSnapshot &snapshot, int horse, int runners);
 
-// Nothing is searched in a race of fewer than 4 runners, without its file
+// Searches the input's win/place snapshots (read here when not yet read;
+// StoreError when the file cannot be read). Nothing is searched in a race of fewer than 4 runners, without its file
 // or without a selected time. Only horses with win and place odds at the
 // selected time are examined, and only those can be listed as unchanged.
-WinPlaceResult searchWinPlace(const AnomalyRace &race, const std::optional<WinPlaceSeries> &series,
-                              const AnomalyThresholds &thresholds);
+WinPlaceResult searchWinPlace(const AnalysisInput &race, const AnomalyThresholds &thresholds);
 
 } // namespace quorvex

@@ -64,9 +64,8 @@ CardText betLine(QString s, int lineNo, int offset, bool bold = false, BgrColor 
 }
 
 // "人:%2d" / "着:%2d" of a two-character field; one blank for blank or 0.
-CardText placingLine(const char *fmt, QByteArrayView field, int lineNo)
+CardText placingLine(const char *fmt, int v, int lineNo)
 {
-    const int v = toInt(field);
     if (v == 0)
         return line(QStringLiteral(" "), lineNo, 0, 0, true);
     return line(QString::fromUtf8(fmt).arg(v, 2), lineNo, 0, 0, true, placingColour(v));
@@ -203,16 +202,12 @@ CardCell raceCardHeadingCell(int column)
     return c;
 }
 
-RaceCardRow raceCardRow(const QByteArray &runner, int horse, QByteArrayView venue,
-                        const OddsSide &selected, const OddsSide &latest)
+RunnerTexts runnerTexts(QByteArrayView runner, QByteArrayView venue)
 {
-    RaceCardRow row;
-    RunnerTexts &r = row.runner;
-    const QByteArrayView bracketField = field(runner, se::kBracket);
-    const int bracket = toInt(bracketField);
+    RunnerTexts r;
     const int number = fieldInt(runner, se::kHorse);
     const int age = fieldInt(runner, se::kAge);
-    r.bracket = text(bracketField);
+    r.bracket = text(field(runner, se::kBracket));
     r.horse = number > 0 ? format("%2d", number) : QStringLiteral(" ");
     r.name = text(StripWideSpaces(field(runner, se::kHorseName))).trimmed();
     r.jockey = text(field(runner, se::kJockey));
@@ -221,9 +216,17 @@ RaceCardRow raceCardRow(const QByteArray &runner, int horse, QByteArrayView venu
              + (age > 0 ? format("%2d", age) : QStringLiteral("  "));
     r.trainer = text(field(runner, se::kTrainer));
     r.blinker = text(blinkerName(field(runner, se::kBlinker)));
+    return r;
+}
 
+RaceCardRow raceCardRow(const RunnerTexts &runner, const RunnerPlacing &placing, int horse,
+                        const OddsSide &selected, const OddsSide &latest)
+{
+    RaceCardRow row;
+    row.runner = runner;
+    RunnerTexts &r = row.runner;
     auto &cells = row.cells;
-    const BgrColor bracketBackground = bracketColour(bracket);
+    const BgrColor bracketBackground = bracketColour(placing.bracket);
     cells[0].background = bracketBackground;
     cells[0].texts << line(r.bracket, 1, 5, 10, true,
                            bracketBackground == bgr::White || bracketBackground == bgr::Yellow
@@ -233,8 +236,8 @@ RaceCardRow raceCardRow(const QByteArray &runner, int horse, QByteArrayView venu
                    << line(r.jockey + QLatin1Char(' ') + r.weight, 2, 10, 8)
                    << line(r.sexAge, 2, 25, 8, false, bgr::Black, true)
                    << line(r.trainer + QStringLiteral("　　　") + r.blinker, 3, 10, 8);
-    const CardText pop = placingLine("人:%1", field(runner, se::kFinalPopularity), 1);
-    const CardText fin = placingLine("着:%1", field(runner, se::kFinish), 2);
+    const CardText pop = placingLine("人:%1", placing.popularity, 1);
+    const CardText fin = placingLine("着:%1", placing.finish, 2);
     r.popularity = pop.text;
     r.finish = fin.text;
     cells[3].background = bgr::White;
@@ -248,6 +251,17 @@ RaceCardRow raceCardRow(const QByteArray &runner, int horse, QByteArrayView venu
         cells[size_t(kRaceCardFirstBetColumn + t)] = betTypeCell(row.blocks[size_t(t)]);
     }
     return row;
+}
+
+RunnerPlacing runnerPlacing(QByteArrayView runner)
+{
+    return {fieldInt(runner, se::kBracket), fieldInt(runner, se::kFinalPopularity), fieldInt(runner, se::kFinish)};
+}
+
+RaceCardRow raceCardRow(const QByteArray &runner, int horse, QByteArrayView venue,
+                        const OddsSide &selected, const OddsSide &latest)
+{
+    return raceCardRow(runnerTexts(runner, venue), runnerPlacing(runner), horse, selected, latest);
 }
 
 RaceCard buildRaceCard(std::span<const QByteArray> runners, QByteArrayView venue,

@@ -125,6 +125,23 @@ std::array<int, kRaceCardColumns> raceCardColumnWidths(bool trifectaVisible);
 
 CardCell raceCardHeadingCell(int column);
 
+// The runner's texts of columns 0 to 3 from its runner record; the placing
+// texts (popularity, finish) are left to raceCardRow.
+RunnerTexts runnerTexts(QByteArrayView runner, QByteArrayView venue);
+
+// The numbers behind the bracket colour and the placing lines of column 3.
+struct RunnerPlacing {
+    int bracket = 0;
+    int popularity = 0;   // final win popularity, 0 = none
+    int finish = 0;       // finishing position, 0 = none
+};
+RunnerPlacing runnerPlacing(QByteArrayView runner);
+
+// One runner row from its decoded texts and placing (row `horse` of the grid,
+// which is also the horse slot of the odds model) and the two sides.
+RaceCardRow raceCardRow(const RunnerTexts &runner, const RunnerPlacing &placing, int horse,
+                        const OddsSide &selected, const OddsSide &latest);
+
 // One runner row from its runner record (row `horse` of the grid, which is
 // also the horse slot of the odds model) and the two sides of the model.
 RaceCardRow raceCardRow(const QByteArray &runner, int horse, QByteArrayView venue,

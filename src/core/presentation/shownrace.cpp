@@ -48,11 +48,21 @@ RaceCard shownRaceCard(const RaceView &view)
 {
     if (!isShown(view))
         return {};
-    const int race = view.currentRace();
-    const RaceSlot &slot = view.slot(race);
-    return buildRaceCard(std::span<const QByteArray>(slot.runners.data(), size_t(runnersOf(view, race))),
-                         field(slot.race, rec::kVenue), slot.selected, slot.latest,
-                         view.trifectaColumnVisible());
+    return shownRaceCard(analysisInput(view, view.currentRace()));
+}
+
+RaceCard shownRaceCard(const AnalysisInput &race)
+{
+    RaceCard card;
+    card.columnWidths = raceCardColumnWidths(race.trifectaVisible);
+    for (int c = 0; c < kRaceCardColumns; ++c)
+        card.heading[size_t(c)] = raceCardHeadingCell(c);
+    card.rows.reserve(race.runners);
+    for (int h = 1; h <= race.runners; ++h) {
+        const AnalysisRunner &r = race.horse(h);
+        card.rows << raceCardRow(r.card, {r.bracket, r.popularity, r.finish}, h, race.selected, race.latest);
+    }
+    return card;
 }
 
 Table raceListTable(const RaceView &view)

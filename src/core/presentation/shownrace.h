@@ -4,6 +4,7 @@
 // and quorvex-cli show for the loaded day and the race shown, computed here
 // once from the race view. No face reads a record position.
 
+#include "analytics/analysisinput.h"
 #include "presentation/racecard.h"
 #include "presentation/table.h"
 #include "raceview/payouts.h"
@@ -21,6 +22,8 @@ int runnersOf(const RaceView &view, int index);
 
 // The race card of the race shown; an empty card (no rows) when no race is shown.
 RaceCard shownRaceCard(const RaceView &view);
+// The race card of an analysis input: one row per runner.
+RaceCard shownRaceCard(const AnalysisInput &race);
 
 // --- the views as tables (quorvex-cli prints them as they are) --------------
 

@@ -1,6 +1,6 @@
 #include "raceview/oddsloading.h"
 
-#include "raceview/oddsrecords.h"
+#include "vocabulary/oddsfields.h"
 #include "raceview/raceview_p.h"
 #include "shell/tinigt.h"
 #include "store/datafolder.h"

@@ -1,6 +1,6 @@
 #include "raceview/oddsmodel.h"
 
-#include "raceview/oddsrecords.h"
+#include "vocabulary/oddsfields.h"
 #include "raceview/ranklist.h"
 #include "vocabulary/record.h"
 

@@ -115,7 +115,7 @@ double payoutRate(BetType type, QByteArrayView venue, QByteArrayView dayKey);
 // values are clamped). With ignoreTrifecta the trifecta record is not read
 // and every trifecta value stays 0.
 //
-// Throws OddsFieldError (raceview/oddsrecords.h) on an odds field holding
+// Throws OddsFieldError (vocabulary/oddsfields.h) on an odds field holding
 // other text than digits, blanks, all "-" or all "*"; the side is then left
 // unchanged.
 void ComputeSide(OddsSide &side, const OddsRecords &records, int runners, QByteArrayView venue,

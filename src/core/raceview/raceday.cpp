@@ -1,6 +1,6 @@
 #include "raceview/raceday.h"
 
-#include "raceview/oddsrecords.h"
+#include "vocabulary/oddsfields.h"
 #include "raceview/payouts.h"
 #include "raceview/raceview_p.h"
 #include "store/datafolder.h"

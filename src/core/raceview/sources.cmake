@@ -1,6 +1,4 @@
 target_sources(quorvex-core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/oddsrecords.h
-  ${CMAKE_CURRENT_LIST_DIR}/oddsrecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/oddsloading.h
   ${CMAKE_CURRENT_LIST_DIR}/oddsloading.cpp
   ${CMAKE_CURRENT_LIST_DIR}/oddsmodel.h

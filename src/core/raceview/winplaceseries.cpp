@@ -1,6 +1,6 @@
 #include "raceview/winplaceseries.h"
 
-#include "raceview/oddsrecords.h"
+#include "vocabulary/oddsfields.h"
 #include "store/recordfile.h"
 #include "vocabulary/record.h"
 #include "vocabulary/recordlayout.h"

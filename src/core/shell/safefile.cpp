@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -319,6 +320,109 @@ int removeLeftovers(const QString &folder, const QStringList &suffixes)
             ++removed;
     }
     return removed;
+}
+
+namespace {
+
+FileStamp stampFrom(const struct stat &st)
+{
+    return {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            quint64(st.st_ino), quint64(st.st_dev)};
+}
+
+} // namespace
+
+FileStamp stampOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return stampFrom(st);
+}
+
+FileStamp stampOfOpen(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return {};
+    return stampFrom(st);
+}
+
+bool syncFileSystemOf(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Whether `path` still names the file of the kept handle: a file replaced
+// by a rename, or a folder renamed, leaves the handle on a file that is no
+// longer there under that name (a second hard link keeps it alive).
+bool AppendHandles::namesKept(const QString &path, const Handle &kept)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && quint64(st.st_dev) == kept.device
+           && quint64(st.st_ino) == kept.inode;
+}
+
+FileStamp AppendHandles::stampOf(const QString &path)
+{
+    struct stat st {};
+    if (const auto open = m_handles.constFind(path); open != m_handles.constEnd()) {
+        if (::fstat(open->fd, &st) == 0 && st.st_nlink > 0 && namesKept(path, *open))
+            return stampFrom(st);
+        forget(path);
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? FileStamp{} : safefile::stampOf(path);
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return safefile::stampOf(path);
+    }
+    // Well below the process's limit of open files, which the rest of the
+    // program needs too.
+    static const qsizetype limit = [] {
+        struct rlimit files {};
+        const rlim_t soft = ::getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
+        return qsizetype(std::min<rlim_t>(soft / 4, 1024));
+    }();
+    if (m_handles.size() >= limit) {
+        ::close(m_handles.cbegin()->fd);
+        m_handles.erase(m_handles.cbegin());
+    }
+    m_handles.insert(path, {fd, quint64(st.st_dev), quint64(st.st_ino)});
+    return stampFrom(st);
+}
+
+std::optional<qint64> AppendHandles::appendUnsynced(const QString &path, Pieces bytes)
+{
+    const auto open = m_handles.constFind(path);
+    if (open == m_handles.constEnd())
+        return safefile::appendUnsynced(path, bytes);
+    if (!namesKept(path, *open)) {
+        forget(path);
+        return std::nullopt;
+    }
+    return appendUnsyncedTo(open->fd, path, bytes);
+}
+
+void AppendHandles::forget(const QString &path)
+{
+    if (const auto open = m_handles.constFind(path); open != m_handles.constEnd()) {
+        ::close(open->fd);
+        m_handles.erase(open);
+    }
+}
+
+void AppendHandles::closeAll()
+{
+    for (const Handle &open : std::as_const(m_handles))
+        ::close(open.fd);
+    m_handles.clear();
 }
 
 void setWriteBudgetForTesting(qint64 bytes)

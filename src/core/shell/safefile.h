@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 
+#include <optional>
 #include <span>
 #include <stdexcept>
 
@@ -82,6 +84,63 @@ bool isLeftover(const QString &fileName, const QStringList &suffixes);
 // files ending in `suffixes`. Only the folder's one writer may call this.
 // Returns the number removed.
 int removeLeftovers(const QString &folder, const QStringList &suffixes);
+
+// A file's identity on disk (size, modification time, inode): when it is the
+// same, nobody has written the file in between.
+struct FileStamp
+{
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modified = 0; // nanoseconds
+    quint64 inode = 0;
+    quint64 device = 0;
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+
+// The stamp of the file at `path` now; exists is false when there is none.
+FileStamp stampOf(const QString &path);
+// The stamp of an open file; exists is false when it cannot be had.
+FileStamp stampOfOpen(int fd);
+
+// Syncs the whole file system that holds `folder` (every file's data and
+// size) with one flush; false when that cannot be done.
+bool syncFileSystemOf(const QString &folder);
+
+// Files kept open for appending from one batch of writes to the next: an
+// append needs no open of its own. Before a kept handle is used, the path is
+// looked up (stat) to be sure it still names the handle's file (device and
+// inode): a handle whose file lost that name (removed, replaced by a rename,
+// its folder renamed, with or without another hard link keeping it alive) is
+// let go and the path opened again.
+class AppendHandles final
+{
+public:
+    AppendHandles() = default;
+    ~AppendHandles() { closeAll(); }
+    AppendHandles(const AppendHandles &) = delete;
+    AppendHandles &operator=(const AppendHandles &) = delete;
+
+    // The stamp of the file at `path` now, through its kept handle (opened
+    // when there is none); exists is false when there is no file.
+    FileStamp stampOf(const QString &path);
+    // appendUnsynced() through the file's handle when one is open. nullopt,
+    // writing nothing, when the path names another file than the handle's by
+    // now: the handle is let go, and the caller looks at the file afresh
+    // before it writes.
+    std::optional<qint64> appendUnsynced(const QString &path, Pieces bytes);
+    void forget(const QString &path);
+    void closeAll();
+
+private:
+    struct Handle
+    {
+        int fd = -1;
+        quint64 device = 0;
+        quint64 inode = 0;
+    };
+    static bool namesKept(const QString &path, const Handle &kept);
+    QHash<QString, Handle> m_handles;
+};
 
 // For tests: a budget of bytes that writes of this process may still put on
 // disk; a write beyond it fails with ENOSPC as on a full disk. Negative: no

@@ -2,6 +2,8 @@ target_sources(quorvex-core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/clock.h
   ${CMAKE_CURRENT_LIST_DIR}/errorlog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/errorlog.h
+  ${CMAKE_CURRENT_LIST_DIR}/folderwatch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/folderwatch.h
   ${CMAKE_CURRENT_LIST_DIR}/localzone.cpp
   ${CMAKE_CURRENT_LIST_DIR}/localzone.h
   ${CMAKE_CURRENT_LIST_DIR}/readat.cpp

@@ -9,14 +9,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <cerrno>
 #include <utility>
-
-#include <fcntl.h>
-#include <sys/inotify.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quorvex::lines {
 
@@ -57,164 +50,7 @@ auto storeWrite(const QString &path, Write write)
     }
 }
 
-FileStamp stampFrom(const struct stat &st)
-{
-    return {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-            quint64(st.st_ino), quint64(st.st_dev)};
-}
-
 } // namespace
-
-FileStamp stampOf(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return stampFrom(st);
-}
-
-// Whether `path` still names the file of the kept handle: a file replaced
-// by a rename, or a folder renamed, leaves the handle on a file that is no
-// longer there under that name (a second hard link keeps it alive).
-bool AppendHandles::namesKept(const QString &path, const Handle &kept)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && quint64(st.st_dev) == kept.device
-           && quint64(st.st_ino) == kept.inode;
-}
-
-FileStamp AppendHandles::stampOf(const QString &path)
-{
-    struct stat st {};
-    if (const auto open = m_handles.constFind(path); open != m_handles.constEnd()) {
-        if (::fstat(open->fd, &st) == 0 && st.st_nlink > 0 && namesKept(path, *open))
-            return stampFrom(st);
-        forget(path);
-    }
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? FileStamp{} : lines::stampOf(path);
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return lines::stampOf(path);
-    }
-    // Well below the process's limit of open files, which the rest of the
-    // program needs too.
-    static const qsizetype limit = [] {
-        struct rlimit files {};
-        const rlim_t soft = ::getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
-        return qsizetype(std::min<rlim_t>(soft / 4, 1024));
-    }();
-    if (m_handles.size() >= limit) {
-        ::close(m_handles.cbegin()->fd);
-        m_handles.erase(m_handles.cbegin());
-    }
-    m_handles.insert(path, {fd, quint64(st.st_dev), quint64(st.st_ino)});
-    return stampFrom(st);
-}
-
-std::optional<qint64> AppendHandles::appendUnsynced(const QString &path, std::initializer_list<QByteArrayView> line)
-{
-    const auto open = m_handles.constFind(path);
-    if (open == m_handles.constEnd())
-        return lines::appendUnsynced(path, line);
-    if (!namesKept(path, *open)) {
-        forget(path);
-        return std::nullopt;
-    }
-    const Terminated bytes(line);
-    return storeWrite(path, [&] { return safefile::appendUnsyncedTo(open->fd, path, bytes); });
-}
-
-void AppendHandles::forget(const QString &path)
-{
-    if (const auto open = m_handles.constFind(path); open != m_handles.constEnd()) {
-        ::close(open->fd);
-        m_handles.erase(open);
-    }
-}
-
-void AppendHandles::closeAll()
-{
-    for (const Handle &open : std::as_const(m_handles))
-        ::close(open.fd);
-    m_handles.clear();
-}
-
-bool FolderWatch::watch(const QString &folder)
-{
-    if (m_watches.contains(folder))
-        return true;
-    // A long-running program moves on to other days: the watches of the
-    // earlier ones are let go.
-    if (m_watches.size() >= 16) {
-        stop();
-        m_lost = true;
-    }
-    if (m_fd < 0 && !m_failed) {
-        m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        m_failed = m_fd < 0;
-    }
-    if (m_fd < 0)
-        return false;
-    constexpr quint32 kNews = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM
-                              | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-    const int wd = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), kNews);
-    if (wd < 0)
-        return false;
-    m_folders.insert(wd, folder);
-    m_watches.insert(folder, wd);
-    return true;
-}
-
-bool FolderWatch::news(const std::function<void(const QString &path)> &changed)
-{
-    bool complete = !std::exchange(m_lost, false);
-    if (m_fd < 0)
-        return complete;
-    alignas(struct inotify_event) char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return complete && (n == 0 || errno == EAGAIN);
-        for (ssize_t at = 0; at < n;) {
-            const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
-            at += ssize_t(sizeof(struct inotify_event) + event->len);
-            if (event->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
-                // The folder itself went, or news was dropped. A folder moved
-                // away is watched no longer: the watch would follow it to its
-                // new name, and a folder made again under the old name would
-                // go unwatched.
-                complete = false;
-                if (event->mask & (IN_IGNORED | IN_MOVE_SELF)) {
-                    const auto folder = m_folders.constFind(event->wd);
-                    if (folder != m_folders.constEnd()) {
-                        if (event->mask & IN_MOVE_SELF)
-                            ::inotify_rm_watch(m_fd, event->wd);
-                        m_watches.remove(*folder);
-                        m_folders.erase(folder);
-                    }
-                }
-                continue;
-            }
-            const auto folder = m_folders.constFind(event->wd);
-            if (folder == m_folders.constEnd() || event->len == 0)
-                continue;
-            changed(*folder + QLatin1Char('/') + QFile::decodeName(event->name));
-        }
-    }
-}
-
-void FolderWatch::stop()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-    m_folders.clear();
-    m_watches.clear();
-}
 
 std::optional<Contents> read(const QString &path)
 {
@@ -232,9 +68,7 @@ std::optional<Contents> read(const QString &path)
         throw StoreError(readError(file), path);
     }
     Contents contents;
-    struct stat st {};
-    if (::fstat(file.handle(), &st) == 0)
-        contents.stamp = stampFrom(st);
+    contents.stamp = safefile::stampOfOpen(file.handle());
     contents.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw StoreError(readError(file), path);
@@ -341,6 +175,13 @@ qint64 appendUnsynced(const QString &path, std::initializer_list<QByteArrayView>
     return storeWrite(path, [&] { return safefile::appendUnsynced(path, bytes); });
 }
 
+std::optional<qint64> appendUnsynced(safefile::AppendHandles &handles, const QString &path,
+                                     std::initializer_list<QByteArrayView> line)
+{
+    const Terminated bytes(line);
+    return storeWrite(path, [&] { return handles.appendUnsynced(path, bytes); });
+}
+
 void syncAppended(const QString &path, qint64 oldSize)
 {
     storeWrite(path, [&] { return safefile::syncAppended(path, oldSize); });
@@ -355,16 +196,6 @@ bool createUnsynced(const QString &path, std::initializer_list<QByteArrayView> l
 void syncCreated(const QString &path)
 {
     storeWrite(path, [&] { return safefile::syncCreated(path); });
-}
-
-bool syncFileSystemOf(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::syncfs(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 bool less(QByteArrayView a, QByteArrayView b)

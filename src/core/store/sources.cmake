@@ -9,6 +9,20 @@ target_sources(quorvex-core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/recordfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linefile.h
   ${CMAKE_CURRENT_LIST_DIR}/linefile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/storelog.h
+  ${CMAKE_CURRENT_LIST_DIR}/storelog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/storepaths.h
+  ${CMAKE_CURRENT_LIST_DIR}/storepaths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recordchecks.h
+  ${CMAKE_CURRENT_LIST_DIR}/recordchecks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/snapshotadmission.h
+  ${CMAKE_CURRENT_LIST_DIR}/snapshotadmission.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/snapshotindex.h
+  ${CMAKE_CURRENT_LIST_DIR}/snapshotindex.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/heldfiles.h
+  ${CMAKE_CURRENT_LIST_DIR}/heldfiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/syncwindow.h
+  ${CMAKE_CURRENT_LIST_DIR}/syncwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recordstore.h
   ${CMAKE_CURRENT_LIST_DIR}/recordstore.cpp
 )

@@ -1,7 +1,7 @@
 #include "timeseries/timeseries.h"
 
 #include "raceview/oddsmodel.h"
-#include "raceview/oddsrecords.h"
+#include "vocabulary/oddsfields.h"
 #include "raceview/raceview.h"
 #include "raceview/ranklist.h"
 #include "shell/settingskeys.h"

@@ -5,6 +5,8 @@ target_sources(quorvex-core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/recordlayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/colors.h
   ${CMAKE_CURRENT_LIST_DIR}/bettypes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/oddsfields.h
+  ${CMAKE_CURRENT_LIST_DIR}/oddsfields.cpp
   ${CMAKE_CURRENT_LIST_DIR}/codetables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/venues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/restrictions.cpp

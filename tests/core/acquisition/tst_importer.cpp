@@ -113,6 +113,7 @@ private Q_SLOTS:
     void oneBadRecordOfTheCard();
     void lastTimeLaterThanNow();
     void exceptionStillCloses();
+    void openDuringAFetchLeavesTheFetchsCycle();
 };
 
 void TestImporter::filters_data()
@@ -450,6 +451,23 @@ void TestImporter::exceptionStillCloses()
     QVERIFY(!f.link.isOpen());
     QCOMPARE(f.link.calls.last(), QStringLiteral("NVClose"));
     QCOMPARE(f.import.state(), SetupImport::State::Idle);
+}
+
+// An import started while a fetch reads (its button clicked while the fetch
+// lets events through) is refused by the service; it must not close the
+// fetch's cycle, whose records would be lost.
+void TestImporter::openDuringAFetchLeavesTheFetchsCycle()
+{
+    ImportFixture f;
+    QCOMPARE(f.link.NVRTOpen(QStringLiteral("0B30"), QStringLiteral("2015060544070301")), 0);
+
+    QCOMPARE(f.import.start(kFrom), SetupImport::State::Idle);
+
+    QVERIFY(f.link.isOpen());
+    QCOMPARE(f.link.count(QStringLiteral("NVClose")), 0);
+    QCOMPARE(f.observer.messages,
+             QStringList({QStringLiteral("NVOpenエラー:") + nvResultMessage(QStringLiteral("NVOpen"), -202)}));
+    QCOMPARE(f.import.summary().error, f.observer.messages.first());
 }
 
 QTEST_GUILESS_MAIN(TestImporter)

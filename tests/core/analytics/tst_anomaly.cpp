@@ -16,28 +16,51 @@ namespace {
 
 // A race of n runners at the selected time 15:00: every horse at win 10.0
 // (rank h) and place 2.0 (rank h) unless a test changes it.
-AnomalyRace raceOf(int n)
+AnalysisInput raceOf(int n)
 {
-    AnomalyRace r;
+    AnalysisInput r;
     r.runners = n;
-    r.selectedTime = "1500";
+    r.selected.selectedTime = "1500";
     for (int h = 1; h <= n; ++h) {
-        r.winOdds[size_t(h - 1)] = 10.0;
-        r.placeOdds[size_t(h - 1)] = 2.0;
-        r.winRank[size_t(h - 1)] = h;
-        r.placeRank[size_t(h - 1)] = h;
+        r.selected.winOdds[size_t(h - 1)] = 10.0;
+        r.selected.placeLow[size_t(h - 1)] = 2.0;
+        r.selectedWinPopularity[size_t(h - 1)] = h;
+        r.selectedPlacePopularity[size_t(h - 1)] = h;
     }
     return r;
 }
 
+// A horse's final results: finishing position and final popularity.
+void setResult(AnalysisInput &race, int horse, int finish, int popularity)
+{
+    race.runner[size_t(horse - 1)].finish = finish;
+    race.runner[size_t(horse - 1)].popularity = popularity;
+}
+
+// The searches over the race with `series` as its win/place snapshots.
+TimeDifferenceResult timeDifferenceOf(AnalysisInput race, std::optional<WinPlaceSeries> series,
+                                      const AnomalyThresholds &thresholds)
+{
+    race.series = SnapshotSeries::of(std::move(series));
+    return searchTimeDifference(race, thresholds);
+}
+
+WinPlaceResult winPlaceOf(AnalysisInput race, std::optional<WinPlaceSeries> series,
+                          const AnomalyThresholds &thresholds)
+{
+    race.series = SnapshotSeries::of(std::move(series));
+    return searchWinPlace(race, thresholds);
+}
+
 // A snapshot at hhmm repeating the race's selected values.
-WinPlaceSnapshot snapshotOf(const AnomalyRace &race, const char *hhmm)
+WinPlaceSnapshot snapshotOf(const AnalysisInput &race, const char *hhmm)
 {
     WinPlaceSnapshot s;
     s.hhmm = hhmm;
     for (int i = 0; i < race.runners; ++i) {
-        s.horses[size_t(i)] = {race.winOdds[size_t(i)], race.winRank[size_t(i)], race.placeOdds[size_t(i)],
-                               race.placeOdds[size_t(i)] * 1.5, race.placeRank[size_t(i)]};
+        s.horses[size_t(i)] = {race.selected.winOdds[size_t(i)], race.selectedWinPopularity[size_t(i)],
+                               race.selected.placeLow[size_t(i)], race.selected.placeLow[size_t(i)] * 1.5,
+                               race.selectedPlacePopularity[size_t(i)]};
     }
     return s;
 }
@@ -101,13 +124,13 @@ private Q_SLOTS:
         QFETCH(bool, place);
         QFETCH(double, odds);
         QFETCH(QString, row);
-        AnomalyRace race = raceOf(4);
-        race.winOdds[0] = 4.0;
-        race.placeOdds[0] = 4.0;
-        race.winRank[0] = race.placeRank[0] = 1;
+        AnalysisInput race = raceOf(4);
+        race.selected.winOdds[0] = 4.0;
+        race.selected.placeLow[0] = 4.0;
+        race.selectedWinPopularity[0] = race.selectedPlacePopularity[0] = 1;
         WinPlaceSnapshot s = snapshotOf(race, "1510");
         (place ? s.horses[0].placeLow : s.horses[0].winOdds) = odds;
-        const TimeDifferenceResult r = searchTimeDifference(race, WinPlaceSeries{s}, AnomalyThresholds{});
+        const TimeDifferenceResult r = timeDifferenceOf(race, WinPlaceSeries{s}, AnomalyThresholds{});
         const Table &hit = place ? r.placeRate : r.winRate;
         const Table &other = place ? r.winRate : r.placeRate;
         QVERIFY(isEmptyGrid(other));
@@ -124,8 +147,8 @@ private Q_SLOTS:
     // the threshold in either direction; hits group by horse, in file order.
     void rankDifferences()
     {
-        AnomalyRace race = raceOf(8);
-        race.results[4] = {2, 3, 0};      // horse 5 finished 2nd, 3rd favourite
+        AnalysisInput race = raceOf(8);
+        setResult(race, 5, 2, 3);      // horse 5 finished 2nd, 3rd favourite
         WinPlaceSnapshot early = snapshotOf(race, "1450");
         WinPlaceSnapshot late = snapshotOf(race, "1510");
         early.horses[4].winPopularity = 2;   // 5 -> 2: +3
@@ -133,7 +156,7 @@ private Q_SLOTS:
         early.horses[1].winPopularity = 4;   // 2 -> 4: 2, below the threshold
         late.horses[6].placePopularity = 3;  // place 7 -> 3: +4
         const TimeDifferenceResult r =
-            searchTimeDifference(race, WinPlaceSeries{early, late}, AnomalyThresholds{});
+            timeDifferenceOf(race, WinPlaceSeries{early, late}, AnomalyThresholds{});
         QCOMPARE(dataRows(r.winRank),
                  QStringList({QStringLiteral(" 5|15:00| 10.0| 5|14:50| 10.0| 2| 3| 3| 2"),
                               QStringLiteral(" 5|15:00| 10.0| 5|15:10| 10.0| 8|-3| 3| 2")}));
@@ -165,12 +188,12 @@ private Q_SLOTS:
     // minute are never compared.
     void unmovedHorses()
     {
-        AnomalyRace race = raceOf(4);
-        race.winOdds[1] = -1.0;   // horse 2 cancelled
-        race.winRank[1] = 0;
-        race.placeOdds[2] = 0;    // horse 3 without place odds
-        race.placeRank[2] = 0;
-        race.results[0] = {1, 2, 0};
+        AnalysisInput race = raceOf(4);
+        race.selected.winOdds[1] = -1.0;   // horse 2 cancelled
+        race.selectedWinPopularity[1] = 0;
+        race.selected.placeLow[2] = 0;    // horse 3 without place odds
+        race.selectedPlacePopularity[2] = 0;
+        setResult(race, 1, 1, 2);
         WinPlaceSnapshot atSelected = snapshotOf(race, "1500");
         WinPlaceSnapshot later = snapshotOf(race, "1520");
         for (WinPlaceSnapshot *s : {&atSelected, &later}) {
@@ -183,7 +206,7 @@ private Q_SLOTS:
         }
         later.horses[1] = {30.0, 1, 6.0, 9.0, 1};
         later.horses[2].placeLow = 6.0;
-        const TimeDifferenceResult r = searchTimeDifference(race, WinPlaceSeries{atSelected, later},
+        const TimeDifferenceResult r = timeDifferenceOf(race, WinPlaceSeries{atSelected, later},
                                                             AnomalyThresholds{200, 17, 130, 3});
         // One row per compared horse (15:20 only): win 1, 3, 4; place 1, 4.
         QCOMPARE(dataRows(r.winRate).size(), 3);
@@ -219,19 +242,19 @@ private Q_SLOTS:
         QFETCH(bool, file);
         QFETCH(bool, selected);
         QFETCH(int, unmoved);
-        AnomalyRace race = raceOf(runners);
+        AnalysisInput race = raceOf(runners);
         std::optional<WinPlaceSeries> series;
         if (file)
             series = WinPlaceSeries{};
         if (runners == 3 || !selected)
             series->append(snapshotOf(race, "1400"));
         if (!selected) {
-            race = AnomalyRace{};
+            race = AnalysisInput{};
             race.runners = runners;
         }
         const AnomalyThresholds all{10, 1, 10, 1};
-        const TimeDifferenceResult t = searchTimeDifference(race, series, all);
-        const WinPlaceResult w = searchWinPlace(race, series, all);
+        const TimeDifferenceResult t = timeDifferenceOf(race, series, all);
+        const WinPlaceResult w = winPlaceOf(race, series, all);
         for (const Table *grid : {&t.winRate, &t.placeRate, &t.winRank, &t.placeRank, &w.divergence, &w.rankGap})
             QVERIFY(isEmptyGrid(*grid));
         if (unmoved == 0) {
@@ -268,12 +291,12 @@ private Q_SLOTS:
         QFETCH(double, winOdds);
         QFETCH(double, placeOdds);
         QFETCH(bool, winUnmoved);
-        AnomalyRace race = raceOf(4);
-        race.winOdds[2] = winOdds;
-        race.placeOdds[2] = placeOdds;
+        AnalysisInput race = raceOf(4);
+        race.selected.winOdds[2] = winOdds;
+        race.selected.placeLow[2] = placeOdds;
         WinPlaceSnapshot s = snapshotOf(race, "1510");
-        const TimeDifferenceResult t = searchTimeDifference(race, WinPlaceSeries{s}, AnomalyThresholds{});
-        const WinPlaceResult w = searchWinPlace(race, WinPlaceSeries{s}, AnomalyThresholds{});
+        const TimeDifferenceResult t = timeDifferenceOf(race, WinPlaceSeries{s}, AnomalyThresholds{});
+        const WinPlaceResult w = winPlaceOf(race, WinPlaceSeries{s}, AnomalyThresholds{});
         const auto horses = [](const Table &grid) {
             QStringList out;
             for (const QString &row : dataRows(grid))
@@ -330,17 +353,17 @@ private Q_SLOTS:
             slot.selected.HorseRank[int(BetType::Win)][size_t(h - 1)] = h;
             slot.selected.HorseRank[int(BetType::Place)][size_t(h - 1)] = h;
         }
-        const AnomalyRace race = anomalyRace(slot);
+        const AnalysisInput race = analysisInput(slot);
         const WinPlaceSeries series{parseWinPlaceSnapshot(slot.selectedOdds[0]),
                                     parseWinPlaceSnapshot(o1("1510", later))};
-        const TimeDifferenceResult r = searchTimeDifference(race, series, AnomalyThresholds{200, 1, 130, 3});
+        const TimeDifferenceResult r = timeDifferenceOf(race, series, AnomalyThresholds{200, 1, 130, 3});
         QCOMPARE(rankRows.isEmpty() ? QStringList() : dataRows(r.winRank), rankRows);
         if (rankRows.isEmpty())
             QVERIFY(isEmptyGrid(r.winRank));
         QCOMPARE(QStringList(r.summary[4].begin(), r.summary[4].begin() + 4).join(QString()), unmoved);
         QCOMPARE(QStringList(r.summary[5].begin(), r.summary[5].begin() + 4).join(QString()), unmoved);
         // The win/place search shows the same ranks in its unchanged grid.
-        const WinPlaceResult w = searchWinPlace(race, series, AnomalyThresholds{});
+        const WinPlaceResult w = winPlaceOf(race, series, AnomalyThresholds{});
         QCOMPARE(dataRows(w.unchanged).at(2), QStringLiteral(" 3|15:00| 10.0| 2|  2.0| 2||"));
     }
 
@@ -349,8 +372,8 @@ private Q_SLOTS:
     // snapshot at the selected time is examined too.
     void divergence()
     {
-        AnomalyRace race = raceOf(4);
-        race.results[0] = {3, 1, 0};
+        AnalysisInput race = raceOf(4);
+        setResult(race, 1, 3, 1);
         WinPlaceSnapshot s = snapshotOf(race, "1500");
         s.horses[0] = {8.0, 2, 4.0, 6.0, 1};
         s.horses[1].placeLow = 4.0;
@@ -358,7 +381,7 @@ private Q_SLOTS:
         s.horses[3].placeLow = -1.0;
         QCOMPARE(winShare(8.0), 10.0);
         QCOMPARE(placeShare(s, 1, 4), 50.0);
-        const WinPlaceResult r = searchWinPlace(race, WinPlaceSeries{s}, AnomalyThresholds{200, 3, 500, 3});
+        const WinPlaceResult r = winPlaceOf(race, WinPlaceSeries{s}, AnomalyThresholds{200, 3, 500, 3});
         // Horse 2: shares 8.0 and 50.0 (d = 6.25); horses 3 and 4 have no
         // place share and are skipped.
         QCOMPARE(dataRows(r.divergence), QStringList({QStringLiteral(" 1|15:00| 10.0| 2| 50.0| 1| 20.0| 1| 3"),
@@ -367,7 +390,7 @@ private Q_SLOTS:
         QCOMPARE(style(r.divergence.rows[1][8]), QStringLiteral("E1FFFF/8000"));
         QCOMPARE(r.summary[0][0], QStringLiteral("  1"));
         // Exactly 500 % is a hit; above it horse 1 drops out.
-        const WinPlaceResult above = searchWinPlace(race, WinPlaceSeries{s}, AnomalyThresholds{200, 3, 501, 3});
+        const WinPlaceResult above = winPlaceOf(race, WinPlaceSeries{s}, AnomalyThresholds{200, 3, 501, 3});
         QCOMPARE(dataRows(above.divergence), QStringList{QStringLiteral(" 2|15:00|  8.0| 2| 50.0| 2| 16.0||")});
     }
 
@@ -378,15 +401,15 @@ private Q_SLOTS:
     // the horse's win odds is skipped for it.
     void winPlaceRanks()
     {
-        AnomalyRace race = raceOf(4);
-        race.placeOdds[3] = 0;  // horse 4: not examined
+        AnalysisInput race = raceOf(4);
+        race.selected.placeLow[3] = 0;  // horse 4: not examined
         WinPlaceSnapshot a = snapshotOf(race, "1430");
         WinPlaceSnapshot b = snapshotOf(race, "1510");
         a.horses[0].winPopularity = 4;   // win 4, place 1: +3
         b.horses[1].placePopularity = 6; // win 2, place 6: -4
         b.horses[2].winOdds = 0;         // horse 3 skipped at 15:10
         b.horses[2].placePopularity = 9;
-        const WinPlaceResult r = searchWinPlace(race, WinPlaceSeries{a, b}, AnomalyThresholds{200, 3, 100, 3});
+        const WinPlaceResult r = winPlaceOf(race, WinPlaceSeries{a, b}, AnomalyThresholds{200, 3, 100, 3});
         QCOMPARE(dataRows(r.divergence).size(), 2 + 2 + 1);
         QCOMPARE(dataRows(r.rankGap),
                  QStringList({QStringLiteral(" 1|14:30| 10.0| 4|  2.0| 1| 3||"),
@@ -402,9 +425,9 @@ private Q_SLOTS:
     // finishing position of the column's horse.
     void summaryColours()
     {
-        AnomalyRace race = raceOf(4);
-        race.results[0].finish = 2;
-        race.results[3].finish = 1;
+        AnalysisInput race = raceOf(4);
+        race.runner[0].finish = 2;
+        race.runner[3].finish = 1;
         SummaryLines<6> t{};
         t[0][0] = QStringLiteral("  2");
         const Table s = anomalySummaryTable(race, t, SummaryLines<3>{});

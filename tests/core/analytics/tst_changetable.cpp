@@ -61,7 +61,7 @@ private Q_SLOTS:
         x.winRankSpreadRank = 2;
         setResult(*slot, 2, 1, 3, "0105");
 
-        const Table t = changeTable(*slot);
+        const Table t = changeTable(analysisInput(*slot));
         QCOMPARE(t.rows.size(), 3);
         QCOMPARE(t.headers.size(), 30);
         const QStringList expected = strings({
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, clicks);
         QFETCH(QStringList, order);
         auto slot = sortSlot();
-        Table t = changeTable(*slot);
+        Table t = changeTable(analysisInput(*slot));
         ChangeTableSort sort;
         for (int c : clicks)
             sort.click(t, c);
@@ -116,7 +116,7 @@ private Q_SLOTS:
     void onlyTheRankAndHorseHeadersSort()
     {
         auto slot = sortSlot();
-        Table t = changeTable(*slot);
+        Table t = changeTable(analysisInput(*slot));
         ChangeTableSort sort;
         for (int c : {0, 2, 3, 19, 23, 29}) {
             QVERIFY(!sort.click(t, c));
@@ -134,9 +134,9 @@ private Q_SLOTS:
         auto slot = composedSlot(4);
         slot->latest.winOdds.fill(3.0);
         slot->latest.HorseRank[int(BetType::Win)] = {1, 2, 3, 4};
-        QCOMPARE(changeTable(*slot).rows.size(), 4);
+        QCOMPARE(changeTable(analysisInput(*slot)).rows.size(), 4);
         slot->selected = OddsSide{};
-        const Table t = changeTable(*slot);
+        const Table t = changeTable(analysisInput(*slot));
         QCOMPARE(t.headers, changeHeaders());
         QCOMPARE(t.rows.size(), 0);
     }
@@ -147,7 +147,7 @@ private Q_SLOTS:
         slot->latest.HorseRank[int(BetType::Win)][0] = 1;
         slot->latest.HorseRank[int(BetType::Win)][1] = 3;
         slot->latest.HorseRank[int(BetType::Win)][2] = 4;
-        const Table t = changeTable(*slot);
+        const Table t = changeTable(analysisInput(*slot));
         QCOMPARE(t.rows[7][0].background, std::optional<BgrColor>(bgr::Magenta));
         QCOMPARE(t.rows[0][1].background, std::optional<BgrColor>(0xE1FFFF));
         QCOMPARE(t.rows[0][2].align, CellAlign::Left);

@@ -46,7 +46,7 @@ private Q_SLOTS:
         rankWin(slot->selected, 1, 3, 9.8);
         setResult(*slot, 3, 1, 2, "0032");
 
-        const Table t = gapTable(*slot, GapSide::Win, GapMoment::Selected);
+        const Table t = gapTable(analysisInput(*slot), GapSide::Win, GapMoment::Selected);
         QCOMPARE(t.headers.size(), 14);
         QCOMPARE(t.rows.size(), 3);
         const QString a = QStringLiteral("<-");
@@ -58,7 +58,7 @@ private Q_SLOTS:
         QCOMPARE(texts(t.rows[2]), strings({" 3", "1", " 1", nameOf(1), "  9.8", "  3.1", a, a,
                                                 a, "", "", wb, wb, "     "}));
         // The latest side is untouched: nobody is ranked there.
-        QCOMPARE(texts(gapTable(*slot, GapSide::Win, GapMoment::Latest).rows[0]).join(QString()),
+        QCOMPARE(texts(gapTable(analysisInput(*slot), GapSide::Win, GapMoment::Latest).rows[0]).join(QString()),
                  QString());
     }
 
@@ -86,7 +86,7 @@ private Q_SLOTS:
         auto slot = composedSlot(2);
         rankPlace(slot->latest, 1, 1, first);
         rankPlace(slot->latest, 2, 2, second);
-        const Table t = gapTable(*slot, GapSide::Place, GapMoment::Latest);
+        const Table t = gapTable(analysisInput(*slot), GapSide::Place, GapMoment::Latest);
         QCOMPARE(t.rows[1][5].text, ratio);
         for (int c = 6; c <= 10; ++c)
             QCOMPARE(t.rows[1][c].text, c - 6 < arrows ? QStringLiteral("<-") : QString());
@@ -102,7 +102,7 @@ private Q_SLOTS:
         rankWin(slot->latest, 2, 2, 5.0);
         rankWin(slot->latest, 1, 1, 1.5);
         slot->latest.winOdds[2] = 7.0;   // horse 3 has odds but no rank
-        const Table t = gapTable(*slot, GapSide::Win, GapMoment::Latest);
+        const Table t = gapTable(analysisInput(*slot), GapSide::Win, GapMoment::Latest);
         QStringList horses;
         for (const auto &row : t.rows)
             horses << row[2].text;
@@ -115,13 +115,13 @@ private Q_SLOTS:
     void noRankedHorseKeepsRowCount()
     {
         auto slot = composedSlot(4);
-        const Table t = gapTable(*slot, GapSide::Win, GapMoment::Selected, 3);
+        const Table t = gapTable(analysisInput(*slot), GapSide::Win, GapMoment::Selected, 3);
         QCOMPARE(t.rows.size(), 3);
         for (const auto &row : t.rows) {
             QCOMPARE(row.size(), 14);
             QCOMPARE(texts(row).join(QString()), QString());
         }
-        QCOMPARE(gapTable(*slot, GapSide::Win, GapMoment::Selected, 0).rows.size(), 1);
+        QCOMPARE(gapTable(analysisInput(*slot), GapSide::Win, GapMoment::Selected, 0).rows.size(), 1);
     }
 
     void painting()
@@ -131,7 +131,7 @@ private Q_SLOTS:
         rankWin(slot->selected, 8, 2, 9.0);
         setResult(*slot, 3, 2, 1, "0020");
         setResult(*slot, 8, 7, 3, "0000");
-        const Table t = gapTable(*slot, GapSide::Win, GapMoment::Selected);
+        const Table t = gapTable(analysisInput(*slot), GapSide::Win, GapMoment::Selected);
         const auto &top = t.rows[0];
         const auto &next = t.rows[1];
         QCOMPARE(top[0].background, std::optional<BgrColor>(0xC0DCC0));

@@ -43,7 +43,7 @@ private Q_SLOTS:
         slot->selected.bracketQuinellaOdds[size_t(fiveSix - 1)] = kOddsAbsent;
         slot->payouts.entries[int(BetType::BracketQuinella)][0].label = " 5- 5";
 
-        const OddsSimulation sim = simulateHorse(*slot, 5);
+        const OddsSimulation sim = simulateHorse(analysisInput(*slot), 5);
         const Table &grid = sim.grids[0];
         QCOMPARE(grid.headers, strings({"No.", "馬券", "選択時刻", "最新時刻"}));
         QCOMPARE(column(grid, 1), strings({" 1- 5", " 2- 5", " 3- 5", " 4- 5", " 5- 5", " 5- 6", " 5- 8"}));
@@ -74,7 +74,7 @@ private Q_SLOTS:
             slot->selected.trifectaOdds[size_t(c - 1)] = 123.4;
         }
         slot->latest.trifectaOdds[size_t(CombinationIndex(BetType::Trifecta, 3, 1, 2) - 1)] = 0;
-        const Table grid = simulateHorse(*slot, 1).grids[6];
+        const Table grid = simulateHorse(analysisInput(*slot), 1).grids[6];
         QCOMPARE(column(grid, 0), strings({"  1", "  2", "  3"}));
         QCOMPARE(column(grid, 1), strings({" 1- 2- 3", " 1- 3- 2", " 2- 3- 1"}));
         QCOMPARE(grid.rows[0][2].text, QStringLiteral("   123.4"));
@@ -112,7 +112,7 @@ private Q_SLOTS:
         slot->selected.placeHigh[1] = selected + 1;
         slot->latest.placeLow[1] = latest;
         slot->latest.placeHigh[1] = latest + 1;
-        const SimulationLabels labels = simulateHorse(*slot, 2).labels;
+        const SimulationLabels labels = simulateHorse(analysisInput(*slot), 2).labels;
         QCOMPARE(labels[TanP].background, selectedColour);
         QCOMPARE(labels[TanN].background, latestColour);
         QCOMPARE(labels[FukP].background, selectedColour);
@@ -129,7 +129,7 @@ private Q_SLOTS:
         slot->payouts.entries[int(BetType::Win)][1].horse = 7;     // dead heat, second entry
         slot->payouts.entries[int(BetType::Place)][4].horse = 8;
 
-        const SimulationLabels seven = simulateHorse(*slot, 7).labels;
+        const SimulationLabels seven = simulateHorse(analysisInput(*slot), 7).labels;
         QCOMPARE(seven[Tan].text, QStringLiteral(" 7"));
         QCOMPARE(seven[Tan].background, bgr::Red);
         QCOMPARE(seven[Fuk].background, bgr::White);
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(seven[FukP].text, QString());
         QCOMPARE(seven[FukP].background, bgr::White);
 
-        const SimulationLabels eight = simulateHorse(*slot, 8).labels;
+        const SimulationLabels eight = simulateHorse(analysisInput(*slot), 8).labels;
         QCOMPARE(eight[Tan].background, bgr::White);
         QCOMPARE(eight[Fuk].text, QStringLiteral(" 8"));
         QCOMPARE(eight[Fuk].background, bgr::Red);
@@ -168,8 +168,8 @@ private Q_SLOTS:
             side->placeLow[2] = odds;
             side->placeHigh[2] = odds;
         }
-        QCOMPARE(simulateHorse(*slot, 1).labels[TanN].text, QStringLiteral("   5.0"));
-        const SimulationLabels three = simulateHorse(*slot, 3).labels;
+        QCOMPARE(simulateHorse(analysisInput(*slot), 1).labels[TanN].text, QStringLiteral("   5.0"));
+        const SimulationLabels three = simulateHorse(analysisInput(*slot), 3).labels;
         QCOMPARE(three[Tan].text, QStringLiteral(" 3"));
         for (int label : {TanP, TanN, FukP, FukN}) {
             QCOMPARE(three[size_t(label)].text, QString());

@@ -1,5 +1,5 @@
 #include "raceview/oddsmodel.h"
-#include "raceview/oddsrecords.h"
+#include "vocabulary/oddsfields.h"
 #include "support/recordbuilder.h"
 
 #include <QTest>

@@ -128,6 +128,7 @@ private Q_SLOTS:
     void batchCreatesSnapshotFilesInPlace();
     void batchNeverOverwritesAFileItMissed();
     void syncWindowLetsAppendsWait();
+    void syncWindowFailureReachesTheNextCommit();
 };
 
 void TestRecordStore::raceDayFileSequence()
@@ -308,10 +309,8 @@ void TestRecordStore::refusedRecords_data()
     QTest::newRow("odds announced 06059999") << StoreCall([](RecordStore &s) {
         s.storeOddsSnapshot(odds("O1", "9999").build(), SnapshotAdmission{"20150605", "1500", 10, 15, false});
     });
-    QTest::newRow("odds body the readers refuse") << StoreCall([](RecordStore &s) {
-        SnapshotAdmission in{"20150605", "1500", 10, 15, false};
-        in.unreadableBody = [](QByteArrayView) { return QStringLiteral("unreadable"); };
-        s.storeOddsSnapshot(odds("O1", "1000").build(), in);
+    QTest::newRow("odds field the readers refuse") << StoreCall([](RecordStore &s) {
+        s.storeOddsSnapshot(odds("O1", "1000").at(46, "12a4").build(), SnapshotAdmission{"20150605", "1500", 10, 15, false});
     });
 }
 
@@ -1045,7 +1044,7 @@ void TestRecordStore::equalRecordWritesNothing()
         call(store);
     const std::map<QString, QByteArray> stored = folderBytes(base.folder().base());
     const qint64 written = store.bytesWritten();
-    const lines::FileStamp raceDay = lines::stampOf(base.folder().raceDayFile(kDay));
+    const safefile::FileStamp raceDay = safefile::stampOf(base.folder().raceDayFile(kDay));
 
     // Records equal to the stored ones, one by one, and the same day again in
     // a batch: every file already holds these bytes.
@@ -1063,7 +1062,7 @@ void TestRecordStore::equalRecordWritesNothing()
         batch.commit();
     }
     QCOMPARE(store.bytesWritten(), written);
-    QCOMPARE(lines::stampOf(base.folder().raceDayFile(kDay)), raceDay);
+    QCOMPARE(safefile::stampOf(base.folder().raceDayFile(kDay)), raceDay);
     QCOMPARE(folderBytes(base.folder().base()), stored);
 }
 
@@ -1272,8 +1271,9 @@ void TestRecordStore::batchNeverOverwritesAFileItMissed()
 
 
 // Snapshot lines appended by batches within the sync window are on file at
-// once and wait for one sync; past the window, or on syncPending(), they are
-// synced. Without a window every commit syncs.
+// once and wait for one sync; at the window's end the store syncs them by
+// itself, with no call from its caller, and flush() syncs them at once.
+// Without a window every commit syncs.
 void TestRecordStore::syncWindowLetsAppendsWait()
 {
     TempBase base;
@@ -1296,16 +1296,45 @@ void TestRecordStore::syncWindowLetsAppendsWait()
     QVERIFY(store.hasPendingSync());
     RecordStore reader(base.folder());
     QCOMPARE(reader.storeOddsSnapshot(odds("O1", "0920").build(), in).outcome, SnapshotOutcome::SkippedSameMinute);
-    store.syncPending();
+    store.flush();
     QVERIFY(!store.hasPendingSync());
 
-    store.setSyncWindow(std::chrono::milliseconds(1));
+    store.setSyncWindow(std::chrono::milliseconds(20));
     QVERIFY(storeInBatch(odds("O1", "0930").build()));
-    QTest::qSleep(5);
     QVERIFY(storeInBatch(odds("O2", "0930").build()));
-    QVERIFY(!store.hasPendingSync());
+    QTRY_VERIFY_WITH_TIMEOUT(!store.hasPendingSync(), 5000);
     RecordStore later(base.folder());
     QCOMPARE(later.storeOddsSnapshot(odds("O2", "0930").build(), in).outcome, SnapshotOutcome::SkippedSameMinute);
+}
+
+// A sync the window's own thread could not make is the error of the next
+// commit, once.
+void TestRecordStore::syncWindowFailureReachesTheNextCommit()
+{
+    TempBase base;
+    QVERIFY(base.isValid());
+    const SnapshotAdmission in{"20150605", "1000", 10, 15, false};
+    RecordStore store(base.folder());
+    store.setSyncWindow(std::chrono::milliseconds(200));
+    {
+        StoreBatch batch(store);
+        QCOMPARE(store.storeOddsSnapshot(odds("O1", "0900").build(), in).outcome, SnapshotOutcome::Created);
+        batch.commit();
+    }
+    const QString path = base.folder().oddsFile("20150605", "44070311", "O1");
+    QVERIFY(QFile::remove(path));
+    QTRY_VERIFY_WITH_TIMEOUT(!store.hasPendingSync(), 5000);
+
+    std::optional<StoreBatch> batch(std::in_place, store);
+    try {
+        batch->commit();
+        QFAIL("the failed sync was not reported");
+    } catch (const StoreError &e) {
+        QCOMPARE(e.file(), path);
+    }
+    StoreBatch next(store);
+    next.commit();
+    store.flush();
 }
 
 QTEST_GUILESS_MAIN(TestRecordStore)

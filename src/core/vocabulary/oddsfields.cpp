@@ -1,4 +1,4 @@
-#include "raceview/oddsrecords.h"
+#include "vocabulary/oddsfields.h"
 
 #include "vocabulary/cp932.h"
 #include "vocabulary/record.h"
