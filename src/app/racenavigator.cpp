@@ -78,7 +78,12 @@ RaceNavigator::RaceNavigator(QWidget &window, const AppEnvironment &env, RaceVie
 {
     connect(&m_view, &RaceView::dayLoaded, this, [this] { showRaceList(); });
     connect(&m_view, &RaceView::raceShown, this, [this] { showRaceCaptions(); });
-    connect(&m_view, &RaceView::resultsReloaded, this, [this] { showResultsState(); });
+    connect(&m_view, &RaceView::resultsReloaded, this, [this](bool raceReloaded) {
+        if (raceReloaded)
+            showRaceCaptions();
+        else
+            showResultsState();
+    });
     connect(&m_view, &RaceView::postTimeChanged, this, [this](int index) {
         if (index == m_view.currentRace())
             showRaceCaptions();
@@ -243,8 +248,7 @@ void RaceNavigator::reloadResults()
 
 void RaceNavigator::reloadLatest()
 {
-    if (m_view.currentRace() >= 0)
-        m_view.reloadLatest(m_view.currentRace());
+    m_view.LoadLatest();
 }
 
 void RaceNavigator::reapplyTime()

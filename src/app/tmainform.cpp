@@ -87,10 +87,10 @@ TMainForm::~TMainForm() = default;
 // (RaceNavigator) come last.
 void TMainForm::followRaceView()
 {
-    m_frame->headerPanel->follow(*m_view, RacePage::RaceShown);
+    m_frame->headerPanel->follow(*m_view, HeaderPanel::kFollows);
     m_frame->snapshotPanel->follow(*m_view);
-    m_frame->raceCardPage->follow(*m_view, RacePage::EveryChange);
-    m_frame->resultsPage->follow(*m_view, RacePage::RaceShown | RacePage::ResultsReloaded);
+    m_frame->raceCardPage->follow(*m_view, RaceCardPage::kFollows);
+    m_frame->resultsPage->follow(*m_view, ResultsPage::kFollows);
     installPages();
     m_frame->followRaceChanges(*m_view);
 }

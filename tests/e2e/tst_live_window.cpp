@@ -177,7 +177,7 @@ void TestLiveWindow::dayThroughTheWindowsTimers()
             column << changes->model()->index(row, 1).data().toString();
         return column;
     };
-    connect(&view, &RaceView::latestReloaded, this, [&](int index) {
+    connect(&view, &RaceView::shownRaceRefreshed, this, [&](int index) {
         if (index != view.currentRace() || index != first)
             return;
         if (chosenTime.isEmpty() && view.snapshotList().size() >= 4) {

@@ -214,16 +214,11 @@ void AnomalyPage::showRace(const RaceView &view)
         clearRace();
         return;
     }
-    const Shown shown{race, view.timeSelections()};
-    if (m_shown == shown)
-        return;
-    m_shown = shown;
     run(*m_analysis.of(view), BothSearches);
 }
 
 void AnomalyPage::clearRace()
 {
-    m_shown.reset();
     run(noRace(), BothSearches);
 }
 

@@ -41,10 +41,10 @@ class AnomalyPage final : public RacePage
 public:
     explicit AnomalyPage(const PageContext &context, QWidget *parent = nullptr);
 
-    // The race view after a change: reruns both searches once after each
-    // time applied (a click in the time list, a race selection, a race
-    // reselected after a fetch); a refused time or a reloaded latest
-    // snapshot changes nothing. Empties the grids when no race is shown.
+    // The race view after a change: reruns both searches (a click in the
+    // time list, a race selection, a fetch that loaded the selected side
+    // anew); a refused time or a reloaded latest snapshot alone changes
+    // nothing. Empties the grids when no race is shown.
     void showRace(const RaceView &view) override;
     void clearRace() override;
     // A time applied, or another race: the searches run once per time applied.
@@ -56,12 +56,6 @@ public:
     void IjoTFSearchBtnClick();
 
 private:
-    struct Shown {
-        int race = -1;
-        quint64 timeSelection = 0;
-        bool operator==(const Shown &) const = default;
-    };
-
     QWidget *buildTimeDifferenceTab();
     QWidget *buildWinPlaceTab();
     QSpinBox *thresholdBox(const char *name, const IntKey &key, int step);
@@ -86,7 +80,6 @@ private:
     Prompter &m_prompter;
     ShownAnalysis &m_analysis;
     const RaceView *m_view = nullptr;
-    std::optional<Shown> m_shown;
     std::optional<TimeDifferenceResult> m_timeDifference;
     std::optional<WinPlaceResult> m_winPlace;
 

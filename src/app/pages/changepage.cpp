@@ -50,14 +50,10 @@ ChangePage::ChangePage(const PageContext &context, QWidget *parent) : RacePage(p
 void ChangePage::showRace(const RaceView &view)
 {
     const int race = view.currentRace();
-    const Shown shown{view.dayName(), race, view.timeSelections(),
-                      race >= 0 ? view.slot(race).selected.selectedTime : QByteArray()};
-    if (m_shown && *m_shown == shown)
-        return;
+    const Shown shown{view.dayName(), race, race >= 0 ? view.slot(race).selected.selectedTime : QByteArray()};
     // A fetch that reloads the values of the same race and time keeps the
     // user's sort; another time or another race refills in horse order.
-    const bool sameTime = m_shown && m_shown->day == shown.day && m_shown->race == shown.race
-                          && m_shown->time == shown.time;
+    const bool sameTime = m_shown && *m_shown == shown;
     m_shown = shown;
     GridRequest request(*m_analysis.of(view));
     if (sameTime)

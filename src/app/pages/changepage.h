@@ -47,7 +47,6 @@ private:
     struct Shown {
         QString day;
         int race = -1;
-        quint64 timeSelections = 0;
         QByteArray time; // hhmm of the selected values
         bool operator==(const Shown &) const = default;
     };

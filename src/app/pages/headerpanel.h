@@ -18,6 +18,8 @@ public:
     explicit HeaderPanel(QWidget *parent = nullptr);
 
     void showRace(const RaceView &view) override;
+    // A fetch without the user's time rebuilds the header as a race selection does.
+    static constexpr unsigned kFollows = RaceShown | LatestReloaded;
 
 private:
     QFrame *m_panel;

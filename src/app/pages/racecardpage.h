@@ -18,6 +18,7 @@ public:
 
     void showRace(const RaceView &view) override;
     void clearRace() override;
+    static constexpr unsigned kFollows = EveryChange;
 
     const RaceCardModel &model() const { return *m_model; }
     RaceCardGrid *grid() const { return m_grid; }

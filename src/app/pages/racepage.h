@@ -16,18 +16,20 @@ namespace quorvex::app {
 // A page is built with its parent alone, installed by the main window
 // (TMainForm::installPage for a tab), and from then on follows the race view
 // itself: follow() subscribes showRace() to the changes named, so that a page
-// repaints only for what changes what it shows.
+// repaints only for what changes what it shows, and once per operation of the
+// race view however many of its changes it follows.
 class RacePage : public QWidget
 {
     Q_OBJECT
 
 public:
-    // The race view's changes a page can follow (RaceView's signals).
+    // The race view's changes a page can follow. Each operation of the race
+    // view emits one signal, which makes one or more of these changes.
     enum Change : unsigned {
-        RaceShown = 1u << 0,       // raceShown: another race, or the same race selected again
-        TimeApplied = 1u << 1,     // selectedTimeApplied: the selected side reloaded
+        RaceShown = 1u << 0,       // raceShown, or resultsReloaded(true): the race loaded anew
+        TimeApplied = 1u << 1,     // selectedTimeApplied, or shownRaceRefreshed(_, true): the selected side reloaded
         TimeRefused = 1u << 2,     // selectedTimeRefused: the chosen item changed, nothing else
-        LatestReloaded = 1u << 3,  // latestReloaded: the latest side of the race shown reloaded
+        LatestReloaded = 1u << 3,  // shownRaceRefreshed: the latest side of the race shown reloaded
         ResultsReloaded = 1u << 4, // resultsReloaded: race-day, runner and payout files reread
         EveryChange = RaceShown | TimeApplied | TimeRefused | LatestReloaded | ResultsReloaded,
     };

@@ -25,6 +25,7 @@ public:
     explicit ResultsPage(QWidget *parent = nullptr);
 
     void showRace(const RaceView &view) override;
+    static constexpr unsigned kFollows = RaceShown | ResultsReloaded;
 
     // Empties every label of the tab.
     void clear();

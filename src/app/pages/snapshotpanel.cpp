@@ -78,7 +78,7 @@ void SnapshotPanel::follow(const RaceView &view)
     const auto syncWithView = [this, &view] { syncList(view); };
     connect(&view, &RaceView::selectedTimeApplied, this, syncWithView);
     connect(&view, &RaceView::selectedTimeRefused, this, syncWithView);
-    connect(&view, &RaceView::latestReloaded, this, syncWithView);
+    connect(&view, &RaceView::shownRaceRefreshed, this, syncWithView);
 }
 
 void SnapshotPanel::syncList(const RaceView &view)

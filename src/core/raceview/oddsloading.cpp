@@ -19,8 +19,10 @@ namespace {
 
 constexpr int kBestStart = 1000; // nearest-snapshot search: minutes
 // Leading bytes of an odds record that the nearest-snapshot search compares:
-// venue code 20-21, race number 26-27, announcement hhmm 32-35.
-constexpr int kHeaderBytes = 35;
+// up to the announcement time, the last of them (the venue code and race
+// number come before it).
+constexpr int kHeaderBytes = odds::kAnnouncedTime.position + odds::kAnnouncedTime.width - 1;
+static_assert(rec::kVenue.position < kHeaderBytes && rec::kRaceNumber.position < kHeaderBytes);
 
 // The records read for one side, with where each came from (for errors).
 struct SideRecords {

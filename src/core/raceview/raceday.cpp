@@ -186,4 +186,27 @@ bool hasProvisionalCard(const RaceTable &table, int listed)
     return false;
 }
 
+int nextRaceOf(const RaceTable &table, int listed, const QDateTime &now)
+{
+    if (listed <= 0)
+        return -1;
+    const QByteArray today = now.date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    if (field(table[0].race, rec::kDate) != today)
+        return -1;
+    const QByteArray hhmm = now.time().toString(QStringLiteral("HHmm")).toLatin1();
+    int best = 10000;
+    int chosen = -1;
+    for (int i = 0; i < listed; ++i) {
+        const QByteArray post = field(table[i].race, ra::kPostTime).toByteArray();
+        if (post <= hhmm)
+            continue;
+        const int difference = toInt(post) - toInt(hhmm);
+        if (difference < best) {
+            best = difference;
+            chosen = i;
+        }
+    }
+    return chosen;
+}
+
 } // namespace quorvex

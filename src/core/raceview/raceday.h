@@ -7,6 +7,7 @@
 #include "shell/yield.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -48,5 +49,9 @@ bool readPayouts(const QString &baseFolder, const QString &dayName, RaceTable &t
 // provisional race card). One runner left at "1" beside final ones is a
 // refused record of the final card, not a card that has not come.
 bool hasProvisionalCard(const RaceTable &table, int listed);
+
+// "直前 ﾚｰｽ": of the first `listed` races, the one with the nearest post time
+// after `now`, when the day is that of `now`; -1 otherwise.
+int nextRaceOf(const RaceTable &table, int listed, const QDateTime &now);
 
 } // namespace quorvex

@@ -1,59 +1,55 @@
-// Showing one race: its header and fixed race card columns (racetexts.h), the
-// stepper and "直前 ﾚｰｽ".
+// Showing one race and choosing its time: the race list, the stepper,
+// "直前 ﾚｰｽ" and the snapshot list's clicks.
 
 #include "raceview/raceview.h"
 
 #include "raceview/raceview_p.h"
 #include "shell/clock.h"
-#include "shell/tinigt.h"
-#include "vocabulary/codetables.h"
 #include "vocabulary/texthelpers.h"
 
 namespace quorvex {
 
 using namespace raceview_detail;
 
-
 Notice RaceView::SelectRace(int index)
-{
-    return showRace(index, {});
-}
-
-// Shows race list item `index` anew from its files. With `keepTime` (the hhmm
-// of the item the user chose) that time stays chosen, its values read again;
-// otherwise, or when the time is no longer choosable, the default time is
-// applied.
-Notice RaceView::showRace(int index, const QByteArray &keepTime)
 {
     if (index < 0 || index >= m_raceList.size())
         return {};
-    const RaceSlot &slot = (*m_table)[index];
-    if (fieldInt(slot.runners[0], se::kHorse) <= 0) {
-        return {QString::number(toInt(raceNumberOf(slot.race)))
+    if (!hasRunnerData(index)) {
+        return {QString::number(toInt(raceNumberOf((*m_table)[index].race)))
                 + QStringLiteral("レースはデータが不十分です。")};
     }
-    m_currentRace = index;
-    m_timeChosenByUser = !keepTime.isEmpty();
-    buildHeader(index);
-    buildSnapshotList();
-    buildFixedCard(index);
-    loadLatest(index);
-    const int kept = keepTime.isEmpty() ? -1 : int(m_snapshotTimes.indexOf(keepTime));
-    Notice notice;
-    if (kept >= 0 && !m_latestHhmm.isEmpty() && keepTime <= m_latestHhmm) {
-        loadSelectedSide(m_base, (*m_table)[index], m_dayKey, keepTime, settings());
-        m_selectedItem = kept;
-        ++m_timeSelections;
-    } else {
-        m_timeChosenByUser = false;
-        // No item is chosen yet, so no selected values are shown: a refused
-        // default time leaves the selected side empty rather than showing the
-        // values of an earlier choice.
-        clearSelectedSide((*m_table)[index]);
-        notice = chooseDefaultTime();
-    }
+    const Notice notice = loadRace(index, {});
     Q_EMIT raceShown(index);
     return notice;
+}
+
+bool RaceView::hasRunnerData(int index) const
+{
+    return fieldInt((*m_table)[index].runners[0], se::kHorse) > 0;
+}
+
+// Loads race list item `index` anew from its files, saying nothing: its
+// header, snapshot list, latest side and selected side. With `userTime` (the
+// hhmm of the item the user chose) that time stays chosen, its values read
+// again; otherwise, or when the time is no longer choosable, the default time
+// is applied.
+Notice RaceView::loadRace(int index, const QByteArray &userTime)
+{
+    m_currentRace = index;
+    m_shownReloaded = false;
+    RaceSlot &slot = (*m_table)[index];
+    m_header = raceHeaderOf(slot.race, m_resultsRecorded);
+    m_times.readList(slot);
+    loadLatest(index);
+    return noticeOf(m_times.keepOrDefault(slot, m_dayKey, userTime, postTime(index)));
+}
+
+Notice RaceView::noticeOf(TimeSelection::Outcome outcome)
+{
+    if (outcome == TimeSelection::Outcome::Refused)
+        return {QStringLiteral("最新時刻より後の時刻を選択することはできません。")};
+    return {};
 }
 
 Notice RaceView::StepRace(int position)
@@ -75,35 +71,19 @@ Notice RaceView::NextRace(bool *selected)
 
 int RaceView::nextRaceIndex() const
 {
-    if (m_dayName.trimmed().isEmpty() || m_raceList.isEmpty())
-        return -1;
-    const QByteArray today = m_clock.now().date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
-    if (field((*m_table)[0].race, 12, 8) != today)
-        return -1;
-    const QByteArray now = m_clock.now().time().toString(QStringLiteral("HHmm")).toLatin1();
-    int best = 10000;
-    int chosen = -1;
-    for (int i = 0; i < m_raceList.size(); ++i) {
-        const QByteArray post = field((*m_table)[i].race, 874, 4).toByteArray();
-        if (post <= now)
-            continue;
-        const int difference = toInt(post) - toInt(now);
-        if (difference < best) {
-            best = difference;
-            chosen = i;
-        }
-    }
-    return chosen;
+    return m_dayName.trimmed().isEmpty() ? -1 : nextRaceOf(*m_table, int(m_raceList.size()), m_clock.now());
 }
 
-void RaceView::buildHeader(int index)
+Notice RaceView::ApplySelectedTime(int item)
 {
-    m_header = raceHeaderOf((*m_table)[index].race, m_resultsRecorded);
-}
-
-void RaceView::buildFixedCard(int index)
-{
-    m_fixedCard = fixedCardOf((*m_table)[index]);
+    if (m_currentRace < 0)
+        return {};
+    const TimeSelection::Outcome outcome = m_times.choose((*m_table)[m_currentRace], m_dayKey, item);
+    if (outcome == TimeSelection::Outcome::Applied)
+        Q_EMIT selectedTimeApplied(item);
+    else if (outcome == TimeSelection::Outcome::Refused)
+        Q_EMIT selectedTimeRefused(item);
+    return noticeOf(outcome);
 }
 
 } // namespace quorvex

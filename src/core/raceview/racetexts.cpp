@@ -79,26 +79,4 @@ RaceHeader raceHeaderOf(const QByteArray &race, bool resultsRecorded)
     return h;
 }
 
-QList<FixedCardRow> fixedCardOf(const RaceSlot &slot)
-{
-    const int runners = qBound(0, runnersOf(slot.race), kRunnerSlots);
-    QList<FixedCardRow> card;
-    for (int r = 0; r < runners; ++r) {
-        const QByteArray &runner = slot.runners[r];
-        const int horse = fieldInt(runner, se::kHorse);
-        FixedCardRow row;
-        row.bracket = text(field(runner, se::kBracket));
-        row.horse = horse > 0 ? text(rightAligned(horse, 2)) : QString();
-        row.name = text(field(runner, se::kHorseName));
-        row.trainer = text(field(runner, se::kTrainer));
-        row.blinker = field(runner, se::kBlinker) == "1" ? QStringLiteral("ﾌﾞﾘﾝ") : QStringLiteral(" ");
-        row.finish = text(NumberText(field(runner, se::kFinish)));
-        row.popularity = text(NumberText(field(runner, se::kFinalPopularity)));
-        row.raceTime = text(RaceTimeText(field(runner, se::kRaceTime)));
-        row.lastSection = text(TenthsText(field(runner, se::kLast3F)));
-        card << row;
-    }
-    return card;
-}
-
 } // namespace quorvex

@@ -25,24 +25,8 @@ struct RaceHeader {
     BgrColor resultsRecordedColour = bgr::Yellow;
 };
 
-// The runner columns of the race card that come straight from a runner record.
-struct FixedCardRow {
-    QString bracket;     // column 0
-    QString horse;       // column 1, "%2d" when above 0
-    QString name;        // column 2
-    QString trainer;     // column 3
-    QString blinker;     // column 4, "ﾌﾞﾘﾝ" or one blank
-    QString finish;      // column 6
-    QString popularity;  // column 7
-    QString raceTime;    // column 8
-    QString lastSection; // column 9
-};
-
 // The header texts of race record `race`; `resultsRecorded`: whether the
 // day's results are recorded.
 RaceHeader raceHeaderOf(const QByteArray &race, bool resultsRecorded);
-// The fixed race card columns of the runners of `slot`, one row per
-// registered runner.
-QList<FixedCardRow> fixedCardOf(const RaceSlot &slot);
 
 } // namespace quorvex

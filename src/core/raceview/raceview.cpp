@@ -1,5 +1,6 @@
 #include "raceview/raceview.h"
 
+#include "raceview/oddsloading.h"
 #include "raceview/payouts.h"
 #include "raceview/raceview_p.h"
 #include "shell/tinigt.h"
@@ -18,7 +19,7 @@ using namespace raceview_detail;
 
 RaceView::RaceView(QString baseFolder, const Clock &clock, QObject *parent)
     : QObject(parent), m_base(std::move(baseFolder)), m_settings(TIniGT::pathIn(m_base)), m_clock(clock),
-      m_table(std::make_unique<RaceTable>())
+      m_table(std::make_unique<RaceTable>()), m_times(m_base, m_settings)
 {
     resetRaceTable(*m_table);
 }
@@ -45,13 +46,8 @@ Notice RaceView::LoadDay(const QString &dayName, const Yield &yield, FirstRace f
     m_racesLoaded = 0;
     m_currentRace = -1;
     m_header = RaceHeader{};
-    m_fixedCard.clear();
-    m_snapshots.clear();
-    m_snapshotTimes.clear();
-    m_selectedItem = -1;
-    m_timeChosenByUser = false;
-    m_latestTime.clear();
-    m_latestHhmm.clear();
+    m_times.clear();
+    m_shownReloaded = false;
     m_resultsRecorded = true;
     m_latestStale.fill(false);
     resetRaceTable(*m_table);
@@ -104,12 +100,10 @@ bool RaceView::reloadResults(const Yield &yield)
     const QByteArray shownKey4 =
         m_currentRace >= 0 ? raceKey4Of((*m_table)[m_currentRace].race) : QByteArray();
     const bool gained = readPayouts(m_base, m_dayName, *m_table, shownKey4);
-    if (gained && m_currentRace >= 0) {
-        const QByteArray chosen =
-            m_timeChosenByUser && m_selectedItem >= 0 ? m_snapshotTimes.value(m_selectedItem) : QByteArray();
-        showRace(m_currentRace, chosen);
-    }
-    Q_EMIT resultsReloaded();
+    const bool reloaded = gained && m_currentRace >= 0 && hasRunnerData(m_currentRace);
+    if (reloaded)
+        loadRace(m_currentRace, m_times.userTime());
+    Q_EMIT resultsReloaded(reloaded);
     return gained;
 }
 
@@ -124,7 +118,7 @@ QByteArray RaceView::raceKey(int index) const
 {
     if (index < 0 || index >= kRaceSlots)
         return {};
-    return field((*m_table)[index].race, 12, 16).toByteArray();
+    return field((*m_table)[index].race, rec::kRaceKey).toByteArray();
 }
 
 QByteArray RaceView::raceKey4(int index) const
@@ -146,6 +140,98 @@ void RaceView::applyPostTime(int index, const QByteArray &hhmm)
     if (index < m_racesLoaded)
         slot.postTime = hhmm;
     Q_EMIT postTimeChanged(index);
+}
+
+QString RaceView::oddsPath(int index, int kind) const
+{
+    return oddsFilePath(m_base, (*m_table)[index].race, kind);
+}
+
+QString RaceView::latestTimeOf(int index) const
+{
+    if (index < 0 || index >= kRaceSlots)
+        return {};
+    const QByteArray &record = (*m_table)[index].latestOdds[0];
+    const QByteArrayView hhmm = field(record, odds::kAnnouncedTime);
+    return isBlank(hhmm) ? QString() : shownTime(hhmm);
+}
+
+bool RaceView::trifectaColumnVisible() const
+{
+    if (m_currentRace < 0 || settings().read(kIgnoreTrifecta))
+        return false;
+    const QString trifectaFile = oddsPath(m_currentRace, kTrifectaKind);
+    return !trifectaFile.isEmpty() && QFileInfo::exists(trifectaFile);
+}
+
+// --- the fetches ---------------------------------------------------------------
+
+void RaceView::reloadLatest(int index)
+{
+    if (index < 0 || index >= m_racesLoaded)
+        return;
+    if (index != m_currentRace) {
+        m_latestStale[size_t(index)] = true;
+        return;
+    }
+    reloadShownLatest();
+    m_shownReloaded = true;
+}
+
+void RaceView::refreshLatest(int index)
+{
+    if (isLatestStale(index) && index < m_racesLoaded)
+        loadLatest(index);
+}
+
+Notice RaceView::refreshShownRace()
+{
+    if (m_currentRace < 0)
+        return {};
+    bool selectedChanged = m_shownReloaded ? false : reloadShownLatest();
+    m_shownReloaded = false;
+    RaceSlot &slot = (*m_table)[m_currentRace];
+    Notice notice;
+    if (m_times.selectedItem() >= 0 && m_times.chosenByUser()) {
+        // The user's choice stands; its values are read again.
+        selectedChanged = m_times.reloadUserTime(slot, m_dayKey) || selectedChanged;
+    } else {
+        // As a race selection does: the header and the default time anew.
+        m_header = raceHeaderOf(slot.race, m_resultsRecorded);
+        notice = noticeOf(m_times.keepOrDefault(slot, m_dayKey, {}, postTime(m_currentRace)));
+        selectedChanged = true;
+    }
+    Q_EMIT shownRaceRefreshed(m_currentRace, selectedChanged);
+    return notice;
+}
+
+void RaceView::LoadLatest()
+{
+    if (m_currentRace < 0)
+        return;
+    m_shownReloaded = false;
+    const bool blanked = reloadShownLatest();
+    Q_EMIT shownRaceRefreshed(m_currentRace, blanked);
+}
+
+// The latest side of the race shown and its list, the chosen item kept where
+// its time still is. Returns whether the selected side was blanked because
+// that time is no longer listed.
+bool RaceView::reloadShownLatest()
+{
+    loadLatest(m_currentRace);
+    return m_times.rereadList((*m_table)[m_currentRace]);
+}
+
+void RaceView::loadLatest(int target)
+{
+    const auto latest = loadLatestSide(m_base, (*m_table)[target], m_dayKey, settings());
+    if (!latest)
+        return;
+    m_latestStale[size_t(target)] = false;
+    // The caption and the latest item are those of the race shown.
+    if (target == m_currentRace)
+        m_times.setLatest(*latest);
 }
 
 } // namespace quorvex

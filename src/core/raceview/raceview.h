@@ -5,6 +5,7 @@
 #include "raceview/raceday.h"
 #include "raceview/racetable.h"
 #include "raceview/racetexts.h"
+#include "raceview/timeselection.h"
 #include "shell/tinigt.h"
 #include "vocabulary/colors.h"
 
@@ -30,9 +31,11 @@ struct Notice {
 
 // The race view of the main window: one loaded race day, the race shown, its
 // two odds snapshots (latest and selected) and the odds model computed from
-// them. Every change of state goes through one operation here, which then emits
-// the signal naming what changed. Files are read at the moment of use; settings are read through the
-// settings file of the base folder at the moment of use.
+// them. Every change of state goes through one operation here, which then
+// emits exactly one signal naming what changed (LoadDay: its two day signals
+// and the one of its first race). Files are read at the moment of use;
+// settings are read through the settings file of the base folder at the
+// moment of use.
 //
 // Indexes: race list item i is race slot i; snapshot list item i is record i
 // of the race's win/place snapshot file.
@@ -53,7 +56,8 @@ public:
     QStringList BuildDayList();
     const QStringList &dayList() const { return m_dayList; }
 
-    // Loads a stored race day into the race table and selects race 0. Returns
+    // Loads a stored race day into the race table and selects race 0 (dayLoading,
+    // dayLoaded, then raceShown when a race is shown). Returns
     // "データ作成が未完了のようです。" when the day has no race-day file (the
     // race list is then empty); otherwise the notice of selecting race 0.
     // `yield` is called after each runner record. An OddsLoadError of race 0
@@ -73,8 +77,9 @@ public:
     bool hasProvisionalCard() const { return quorvex::hasProvisionalCard(*m_table, m_racesLoaded); }
 
     // --- the race shown ----------------------------------------------------
-    // Shows race list item `index`. A race without runner data is refused with
-    // "<race number>レースはデータが不十分です。" and the view stays as it was.
+    // Shows race list item `index` with its default time (raceShown). A race
+    // without runner data is refused with "<race number>レースはデータが不十分です。"
+    // and the view stays as it was, saying nothing.
     Notice SelectRace(int index);
     // The race stepper: the same as SelectRace(position).
     Notice StepRace(int position);
@@ -86,37 +91,34 @@ public:
     // -1 before the first race is shown.
     int currentRace() const { return m_currentRace; }
     const RaceHeader &header() const { return m_header; }
-    const QList<FixedCardRow> &fixedCard() const { return m_fixedCard; }
 
     // --- snapshots and the selected time -------------------------------------
-    const QStringList &snapshotList() const { return m_snapshots; }
+    const QStringList &snapshotList() const { return m_times.items(); }
     // The hhmm time of each snapshot item.
-    const QList<QByteArray> &snapshotTimes() const { return m_snapshotTimes; }
-    int latestOffset() const { return m_latestOffset; }
+    const QList<QByteArray> &snapshotTimes() const { return m_times.times(); }
+    int latestOffset() const { return m_times.latestOffset(); }
     // Item painted as latest (n - 1 - LatestOffset), -1 when none.
-    int latestItem() const;
+    int latestItem() const { return m_times.latestItem(); }
     // The item chosen in the snapshot list (-1 when none): always the item
     // whose values the selected side holds. A refused click leaves it, and
     // the selected side, as they were.
-    int selectedItem() const { return m_selectedItem; }
+    int selectedItem() const { return m_times.selectedItem(); }
     // "hh:mm" of the latest win/place record of the race shown; empty when
     // the race has none.
-    const QString &latestTime() const { return m_latestTime; }
+    const QString &latestTime() const { return m_times.latestTime(); }
     // "hh:mm" of the latest win/place record kept in race slot `index` (the
     // snapshot taken as latest for that race); empty when it has none.
     QString latestTimeOf(int index) const;
-    BgrColor snapshotItemColor(int item) const;
-    // A click on snapshot item `item`: loads the selected side, or refuses a
-    // time after the latest time with "最新時刻より後の時刻を選択することはできません。"
-    // (nothing is recomputed).
+    BgrColor snapshotItemColor(int item) const { return m_times.itemColor(item); }
+    // A click on snapshot item `item`: loads the selected side
+    // (selectedTimeApplied), or refuses a time after the latest time with
+    // "最新時刻より後の時刻を選択することはできません。" (selectedTimeRefused;
+    // nothing is recomputed).
     Notice ApplySelectedTime(int item);
     // Whether the chosen item is the user's (ApplySelectedTime) rather than
     // the default time a race selection applied: the fetches keep a user's
     // choice and apply the default anew otherwise.
-    bool timeChosenByUser() const { return m_timeChosenByUser; }
-    // Counts the times applied (not the refused ones) since the view was
-    // made: the views that rerun on each time selection compare it.
-    quint64 timeSelections() const { return m_timeSelections; }
+    bool timeChosenByUser() const { return m_times.chosenByUser(); }
     // Race card column 11 (3連単) of the race shown: visible exactly when the
     // trifecta is not ignored and the race has a stored trifecta file.
     bool trifectaColumnVisible() const;
@@ -124,7 +126,7 @@ public:
     // --- the race table ------------------------------------------------------
     const RaceTable &table() const { return *m_table; }
     const RaceSlot &slot(int index) const { return (*m_table)[index]; }
-    // Race key (positions 12-27), RaceKey4 and post time of a slot.
+    // Race key, RaceKey4 and post time of a slot.
     QByteArray raceKey(int index) const;
     QByteArray raceKey4(int index) const;
     QByteArray postTime(int index) const;
@@ -133,11 +135,13 @@ public:
     QString winPlaceFile(int index) const { return oddsPath(index, 0); }
 
     // --- operations of the fetches -------------------------------------------
-    // New snapshots of race slot `index` are stored. The race shown reloads
-    // its latest side from its files at once, and new snapshots join its
-    // list; any other race is only marked stale: its latest side is reloaded
-    // when it is shown (SelectRace) or refreshLatest() asks for it, so that a
-    // fetch of many races computes only what is on screen.
+    // A fetch stored new snapshots of race slot `index`. The race shown
+    // reloads its latest side from its files at once (an unreadable record is
+    // this race's error), and new snapshots join its list; it says so when
+    // refreshShownRace() completes the fetch. Any other race is only marked
+    // stale: its latest side is reloaded when it is shown (SelectRace) or
+    // refreshLatest() asks for it, so that a fetch of many races computes
+    // only what is on screen.
     void reloadLatest(int index);
     // Whether the latest side of slot `index` predates snapshots stored since.
     bool isLatestStale(int index) const
@@ -147,19 +151,24 @@ public:
     // Reloads a stale latest side (the time-series window reads the latest
     // win ranks of any race); nothing when it is up to date.
     void refreshLatest(int index);
-    // After a fetch stored snapshots of the race shown (its latest side
-    // reloaded by reloadLatest): the time the user chose stays chosen and
-    // its values are read again (selectedTimeApplied when they changed);
-    // when the user has chosen none, the race is selected again with its
-    // default time.
+    // Completes a fetch that stored snapshots of the race shown: its latest
+    // side and list (loaded by reloadLatest, or now when it did not run) and
+    // its selected side. The time the user chose stays chosen and its values
+    // are read again; when the user has chosen none, the default time is
+    // applied anew, as a race selection would. One shownRaceRefreshed says it;
+    // the returned notice is the refusal of a default time.
     Notice refreshShownRace();
+    // "オッズ取込": reloads the latest side of the race shown and its list,
+    // the chosen item and the selected side kept (blanked when its time is no
+    // longer listed); shownRaceRefreshed says it.
+    void LoadLatest();
     // "払戻取込": rereads the race-day, runner and payout files into the loaded
     // day. Returns true when the race shown has just gained its payouts (it is
-    // then shown again, the chosen time kept).
+    // then loaded again, the chosen time kept). resultsReloaded says it.
     bool reloadResults(const Yield &yield = {});
     // The filled rows of the results tab of the race shown.
     QList<ResultRow> shownResults() const;
-    // Writes a changed post time into the slot's race record.
+    // Writes a changed post time into the slot's race record (postTimeChanged).
     void applyPostTime(int index, const QByteArray &hhmm);
 
 Q_SIGNALS:
@@ -168,20 +177,24 @@ Q_SIGNALS:
     // LoadDay: the race list is complete (empty when the day has no race-day
     // file). raceShown follows when race 0 can be shown.
     void dayLoaded();
-    // Race list item `index` is shown: its header, snapshot list, fixed card
-    // and both sides are new (also when the same race is selected again).
+    // Race list item `index` is shown: its header, snapshot list and both
+    // sides are new (also when the same race is selected again).
     void raceShown(int index);
-    // A snapshot item was chosen and the selected side loaded from it.
+    // A snapshot item was clicked and the selected side loaded from it.
     void selectedTimeApplied(int item);
     // A snapshot item after the latest time was clicked and refused: the
     // chosen item and the selected side stay as they were.
     void selectedTimeRefused(int item);
-    // The latest side of race slot `index` was reloaded from its files by a
-    // fetch (always the race shown: other races are marked stale), with its
-    // snapshot list, latest item and latest time.
-    void latestReloaded(int index);
+    // A fetch (or "オッズ取込") reloaded race list item `index`, the race
+    // shown: its latest side, snapshot list, latest item and latest time.
+    // `selectedChanged`: the selected side was loaded anew as well (the
+    // default time applied again, or the values of the user's time changed)
+    // or blanked; otherwise it holds what it held.
+    void shownRaceRefreshed(int index, bool selectedChanged);
     // The race-day, runner and payout files were read again into the day.
-    void resultsReloaded();
+    // `raceReloaded`: the race shown gained its payouts and was loaded again
+    // as a race selection loads it, the chosen time kept.
+    void resultsReloaded(bool raceReloaded);
     // A changed post time was written into the race record of slot `index`.
     void postTimeChanged(int index);
 
@@ -189,13 +202,11 @@ private:
     // The settings file, read at the moment of use; one reader for the
     // view's life, so that a file that has not changed is not read again.
     const TIniGT &settings() const;
-    Notice showRace(int index, const QByteArray &keepTime);
+    bool hasRunnerData(int index) const;
+    Notice loadRace(int index, const QByteArray &userTime);
     void loadLatest(int target);
-    void buildSnapshotList();
-    void buildHeader(int index);
-    void buildFixedCard(int index);
-    Notice chooseDefaultTime();
-    Notice applyTime(int item);
+    bool reloadShownLatest();
+    static Notice noticeOf(TimeSelection::Outcome outcome);
     QString oddsPath(int index, int kind) const;
 
     QString m_base;
@@ -211,16 +222,10 @@ private:
     QStringList m_raceList;
     int m_currentRace = -1;
     RaceHeader m_header;
-    QList<FixedCardRow> m_fixedCard;
-    QStringList m_snapshots;            // as shown: "hh:mm"
-    QList<QByteArray> m_snapshotTimes;  // hhmm of each item
-    int m_latestOffset = 0;
-    int m_selectedItem = -1;
-    bool m_timeChosenByUser = false;
+    TimeSelection m_times;
+    // reloadLatest loaded the race shown; refreshShownRace completes it.
+    bool m_shownReloaded = false;
     std::array<bool, kRaceSlots> m_latestStale{};
-    QString m_latestTime;               // as shown: "hh:mm"
-    QByteArray m_latestHhmm;
-    quint64 m_timeSelections = 0;
 };
 
 } // namespace quorvex

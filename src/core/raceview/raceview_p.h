@@ -5,6 +5,7 @@
 #include "vocabulary/cp932.h"
 #include "vocabulary/record.h"
 #include "vocabulary/recordlayout.h"
+#include "vocabulary/texthelpers.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -24,5 +25,10 @@ inline bool isListedRace(QByteArrayView race)
 }
 inline int runnersOf(QByteArrayView race) { return fieldInt(race, ra::kRegistered); }
 inline QString text(QByteArrayView bytes) { return fromCp932(bytes); }
+// How a snapshot time hhmm is shown: "hh:mm".
+inline QString shownTime(QByteArrayView hhmm)
+{
+    return hhmmText(hhmm);
+}
 
 } // namespace quorvex::raceview_detail

@@ -1,14 +1,9 @@
-// The snapshot list of the race shown, its latest item and the choice of the
-// selected time; the two sides are read by oddsloading.cpp.
-
-#include "raceview/raceview.h"
+#include "raceview/timeselection.h"
 
 #include "raceview/oddsloading.h"
 #include "raceview/raceview_p.h"
 #include "shell/tinigt.h"
 #include "vocabulary/texthelpers.h"
-
-#include <QFileInfo>
 
 #include <cstdlib>
 
@@ -24,45 +19,35 @@ int minutesOf(QByteArrayView hhmm)
     return fieldInt(hhmm, timetext::kHour) * 60 + fieldInt(hhmm, timetext::kMinute);
 }
 
-// How a snapshot time is shown: "hh:mm".
-QString shownTime(QByteArrayView hhmm)
-{
-    return hhmmText(hhmm);
-}
-
 } // namespace
 
-QString RaceView::oddsPath(int index, int kind) const
+TimeSelection::TimeSelection(const QString &baseFolder, const TIniGT &settings)
+    : m_base(baseFolder), m_settings(settings)
 {
-    return oddsFilePath(m_base, (*m_table)[index].race, kind);
 }
 
-void RaceView::buildSnapshotList()
+void TimeSelection::clear()
 {
-    m_snapshots.clear();
-    m_snapshotTimes.clear();
+    m_items.clear();
+    m_times.clear();
     m_selectedItem = -1;
-    m_snapshotTimes = snapshotTimesIn(oddsPath(m_currentRace, 0));
-    for (const QByteArray &hhmm : m_snapshotTimes)
-        m_snapshots << shownTime(hhmm);
+    m_chosenByUser = false;
+    m_latestTime.clear();
+    m_latestHhmm.clear();
 }
 
-int RaceView::latestItem() const
+int TimeSelection::latestItem() const
 {
-    const int n = int(m_snapshots.size());
+    const int n = int(m_items.size());
     return m_latestOffset < n ? n - 1 - m_latestOffset : -1;
 }
 
-QString RaceView::latestTimeOf(int index) const
+QByteArray TimeSelection::userTime() const
 {
-    if (index < 0 || index >= kRaceSlots)
-        return {};
-    const QByteArray &record = (*m_table)[index].latestOdds[0];
-    const QByteArrayView hhmm = field(record, odds::kAnnouncedTime);
-    return isBlank(hhmm) ? QString() : shownTime(hhmm);
+    return m_chosenByUser && m_selectedItem >= 0 ? m_times.value(m_selectedItem) : QByteArray();
 }
 
-BgrColor RaceView::snapshotItemColor(int item) const
+BgrColor TimeSelection::itemColor(int item) const
 {
     if (item == latestItem())
         return bgr::Azure;
@@ -71,85 +56,97 @@ BgrColor RaceView::snapshotItemColor(int item) const
     return bgr::White;
 }
 
-void RaceView::reloadLatest(int index)
+QString TimeSelection::winPlaceFile(const RaceSlot &slot) const
 {
-    if (index < 0 || index >= m_racesLoaded)
-        return;
-    if (index != m_currentRace) {
-        m_latestStale[size_t(index)] = true;
-        return;
-    }
-    loadLatest(index);
-    if (index == m_currentRace) {
-        // The new snapshots join the list at once, so that the list, its
-        // latest item and the latest time caption agree; the chosen item
-        // stays chosen.
-        const QByteArray chosen = m_selectedItem >= 0 ? m_snapshotTimes.value(m_selectedItem) : QByteArray();
-        buildSnapshotList();
-        if (!chosen.isEmpty())
-            m_selectedItem = int(m_snapshotTimes.indexOf(chosen));
-        if (m_selectedItem < 0)
-            clearSelectedSide((*m_table)[index]);
-    }
-    Q_EMIT latestReloaded(index);
+    return oddsFilePath(m_base, slot.race, 0);
 }
 
-void RaceView::refreshLatest(int index)
+void TimeSelection::readList(const RaceSlot &slot)
 {
-    if (isLatestStale(index) && index < m_racesLoaded)
-        loadLatest(index);
+    m_items.clear();
+    m_selectedItem = -1;
+    m_chosenByUser = false;
+    m_times = snapshotTimesIn(winPlaceFile(slot));
+    for (const QByteArray &hhmm : m_times)
+        m_items << shownTime(hhmm);
 }
 
-Notice RaceView::refreshShownRace()
+bool TimeSelection::rereadList(RaceSlot &slot)
 {
-    if (m_currentRace < 0)
-        return {};
-    if (m_selectedItem < 0 || !m_timeChosenByUser)
-        return SelectRace(m_currentRace);
-    // The user's choice stands. Its values are read again: a snapshot of
-    // another kind stored since may now be the nearest to the chosen time.
-    RaceSlot &slot = (*m_table)[m_currentRace];
+    const QByteArray chosen = m_selectedItem >= 0 ? m_times.value(m_selectedItem) : QByteArray();
+    const bool byUser = m_chosenByUser;
+    readList(slot);
+    if (!chosen.isEmpty())
+        m_selectedItem = int(m_times.indexOf(chosen));
+    m_chosenByUser = byUser;
+    if (m_selectedItem >= 0)
+        return false;
+    clearSelectedSide(slot);
+    return true;
+}
+
+void TimeSelection::setLatest(const LatestSnapshot &latest)
+{
+    m_latestOffset = latest.offset;
+    m_latestHhmm = latest.hhmm;
+    m_latestTime = latest.hhmm.isEmpty() ? QString() : shownTime(latest.hhmm);
+}
+
+TimeSelection::Outcome TimeSelection::choose(RaceSlot &slot, QByteArrayView dayKey, int item)
+{
+    const Outcome outcome = apply(slot, dayKey, item);
+    if (outcome == Outcome::Applied)
+        m_chosenByUser = true;
+    return outcome;
+}
+
+TimeSelection::Outcome TimeSelection::keepOrDefault(RaceSlot &slot, QByteArrayView dayKey,
+                                                    const QByteArray &userTime, const QByteArray &postTime)
+{
+    const int kept = userTime.isEmpty() ? -1 : int(m_times.indexOf(userTime));
+    if (kept >= 0 && !m_latestHhmm.isEmpty() && userTime <= m_latestHhmm) {
+        loadSelectedSide(m_base, slot, dayKey, userTime, m_settings);
+        m_selectedItem = kept;
+        m_chosenByUser = true;
+        return Outcome::Applied;
+    }
+    m_chosenByUser = false;
+    // No item is chosen yet, so no selected values are shown: a refused
+    // default time leaves the selected side empty rather than showing the
+    // values of an earlier choice.
+    clearSelectedSide(slot);
+    return applyDefault(slot, dayKey, postTime);
+}
+
+bool TimeSelection::reloadUserTime(RaceSlot &slot, QByteArrayView dayKey)
+{
+    const QByteArray hhmm = userTime();
+    if (hhmm.isEmpty())
+        return false;
     const OddsRecords before = slot.selectedOdds;
-    loadSelectedSide(m_base, slot, m_dayKey, m_snapshotTimes[m_selectedItem], settings());
-    if (slot.selectedOdds != before) {
-        ++m_timeSelections;
-        Q_EMIT selectedTimeApplied(m_selectedItem);
-    }
-    return {};
+    loadSelectedSide(m_base, slot, dayKey, hhmm, m_settings);
+    return slot.selectedOdds != before;
 }
 
-void RaceView::loadLatest(int target)
+// The item nearest to the default target time: the post time less the
+// configured minutes, or the configured clock time; the earlier item on a tie.
+TimeSelection::Outcome TimeSelection::applyDefault(RaceSlot &slot, QByteArrayView dayKey,
+                                                   const QByteArray &postTime)
 {
-    const auto latest = loadLatestSide(m_base, (*m_table)[target], m_dayKey, settings());
-    if (!latest)
-        return;
-    m_latestStale[size_t(target)] = false;
-    // The caption and the latest item are those of the race shown: a fetch
-    // reloads the latest side of every race it fetched.
-    if (target == m_currentRace) {
-        m_latestOffset = latest->offset;
-        m_latestHhmm = latest->hhmm;
-        m_latestTime = latest->hhmm.isEmpty() ? QString() : shownTime(latest->hhmm);
-    }
-}
-
-Notice RaceView::chooseDefaultTime()
-{
-    if (m_snapshots.isEmpty())
-        return {};
-    const TIniGT &ini = settings();
+    if (m_items.isEmpty())
+        return Outcome::Nothing;
     QByteArray target;
-    if (ini.read(kSelectTimeDefault) != 0) {
-        target = AddMinutes(postTime(m_currentRace), -ini.read(kSelectTimeBeforeMin));
+    if (m_settings.read(kSelectTimeDefault) != 0) {
+        target = AddMinutes(postTime, -m_settings.read(kSelectTimeBeforeMin));
     } else {
-        target = QByteArray::number(ini.read(kSelectTimeHour)).rightJustified(2, '0')
-                 + QByteArray::number(ini.read(kSelectTimeMinute)).rightJustified(2, '0');
+        target = QByteArray::number(m_settings.read(kSelectTimeHour)).rightJustified(2, '0')
+                 + QByteArray::number(m_settings.read(kSelectTimeMinute)).rightJustified(2, '0');
     }
     const int m = minutesOf(target);
     int best = 10000;
     int chosen = 0;
-    for (int i = 0; i < m_snapshots.size(); ++i) {
-        const int d = std::abs(m - minutesOf(m_snapshotTimes[i]));
+    for (int i = 0; i < m_items.size(); ++i) {
+        const int d = std::abs(m - minutesOf(m_times[i]));
         if (d < best) {
             best = d;
             chosen = i;
@@ -157,40 +154,20 @@ Notice RaceView::chooseDefaultTime()
                 break;
         }
     }
-    return applyTime(chosen);
+    return apply(slot, dayKey, chosen);
 }
 
-Notice RaceView::ApplySelectedTime(int item)
+TimeSelection::Outcome TimeSelection::apply(RaceSlot &slot, QByteArrayView dayKey, int item)
 {
-    const Notice notice = applyTime(item);
-    if (!notice && item == m_selectedItem)
-        m_timeChosenByUser = true;
-    return notice;
-}
-
-Notice RaceView::applyTime(int item)
-{
-    if (m_currentRace < 0 || item < 0 || item >= m_snapshots.size())
-        return {};
-    const QByteArray &chosen = m_snapshotTimes[item];
-    if (m_latestHhmm.isEmpty() || chosen > m_latestHhmm) {
-        // The chosen item stays where the selected values come from.
-        Q_EMIT selectedTimeRefused(item);
-        return {QStringLiteral("最新時刻より後の時刻を選択することはできません。")};
-    }
-    loadSelectedSide(m_base, (*m_table)[m_currentRace], m_dayKey, chosen, settings());
+    if (item < 0 || item >= m_items.size())
+        return Outcome::Nothing;
+    const QByteArray &chosen = m_times[item];
+    // A refused time leaves the chosen item where the selected values come from.
+    if (m_latestHhmm.isEmpty() || chosen > m_latestHhmm)
+        return Outcome::Refused;
+    loadSelectedSide(m_base, slot, dayKey, chosen, m_settings);
     m_selectedItem = item;
-    ++m_timeSelections;
-    Q_EMIT selectedTimeApplied(item);
-    return {};
-}
-
-bool RaceView::trifectaColumnVisible() const
-{
-    if (m_currentRace < 0 || settings().read(kIgnoreTrifecta))
-        return false;
-    const QString trifectaFile = oddsPath(m_currentRace, kTrifectaKind);
-    return !trifectaFile.isEmpty() && QFileInfo::exists(trifectaFile);
+    return Outcome::Applied;
 }
 
 } // namespace quorvex

@@ -9,8 +9,6 @@ namespace quorvex {
 
 namespace {
 
-constexpr int kTimePosition = 32;   // announcement hh 32-33, mm 34-35
-
 double tenths(QByteArrayView record, const OddsFieldLayout &layout, int slot)
 {
     return fieldInt(record, layout.positionOf(slot), layout.width) / 10.0;
@@ -32,7 +30,7 @@ WinPlaceSnapshot parseWinPlaceSnapshot(QByteArrayView record)
 {
     using namespace oddsfields;
     WinPlaceSnapshot s;
-    s.hhmm = field(record, kTimePosition, 4).toByteArray();
+    s.hhmm = field(record, odds::kAnnouncedTime).toByteArray();
     for (int i = 0; i < kRunnerSlots; ++i) {
         WinPlaceEntry &e = s.horses[size_t(i)];
         e.winOdds = tenths(record, kWin, i);

@@ -143,15 +143,15 @@ private Q_SLOTS:
                              {o1(race, "0930", {"0035", "0052", "0120"}), o1(race, "1000", {"0090", "0021", "0044"})});
             m_day->writeOdds("44", race, "O2", {o2(race, "0930", "000080"), o2(race, "1000", "000210")});
         }
-        QSignalSpy reloaded(&view, &RaceView::latestReloaded);
+        QSignalSpy refreshed(&view, &RaceView::shownRaceRefreshed);
         for (int i = 0; i < 3; ++i)
             view.reloadLatest(i);
-        QCOMPARE(reloaded.count(), 1);
-        QCOMPARE(reloaded.first().first().toInt(), 0);
         QVERIFY(!view.isLatestStale(0));
         QVERIFY(view.isLatestStale(1) && view.isLatestStale(2));
         QCOMPARE(view.slot(1).latest, unshown);
         QVERIFY(!view.refreshShownRace());
+        QCOMPARE(refreshed.count(), 1);
+        QCOMPARE(refreshed.first().first().toInt(), 0);
 
         const auto sameAsFullLoad = [&](int race) {
             RaceView fresh(m_dir.path(), m_clock);
@@ -333,9 +333,6 @@ private Q_SLOTS:
         QCOMPARE(h.trackColour.has_value(), panel >= 0);
         if (panel >= 0)
             QCOMPARE(*h.trackColour, quint32(panel));
-        QCOMPARE(view.fixedCard().size(), 12);
-        QCOMPARE(view.fixedCard().first().horse, QStringLiteral(" 1"));
-        QCOMPARE(view.fixedCard().at(1).horse, QString()); // no record for horse 2
     }
 
     void nextRace_data()
