@@ -1,5 +1,6 @@
 #include "analytics/analysiscells.h"
 
+#include "vocabulary/colors.h"
 #include "vocabulary/numbertext.h"
 
 namespace quorvex::analytics {
@@ -34,21 +35,9 @@ QString integer(int value, int width)
     return integerText(value, width);
 }
 
-BgrColor bracketColour(int bracket)
-{
-    static constexpr BgrColor colours[] = {bgr::White,  bgr::Gray, bgr::Red,    bgr::Blue,
-                                           bgr::Yellow, bgr::Lime, bgr::Orange, bgr::Magenta};
-    return bracket >= 1 && bracket <= 8 ? colours[bracket - 1] : bgr::White;
-}
-
 BgrColor rankTextColour(const QString &text)
 {
-    const int rank = text.trimmed().toInt();
-    if (rank == 1)
-        return bgr::Red;
-    if (rank == 2 || rank == 3)
-        return bgr::Blue;
-    return bgr::Black;
+    return placingColour(text.trimmed().toInt());
 }
 
 QString finalOddsText(int tenths)
