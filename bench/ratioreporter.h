@@ -16,6 +16,9 @@ namespace quorvex::bench {
 class RatioReporter final : public benchmark::ConsoleReporter
 {
 public:
+    // Without colours: the ratio lines printed after the table start clean.
+    RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);

@@ -293,8 +293,10 @@ int main(int argc, char **argv)
     const auto parse = reporter.time("BM_ReadAndParseOddsOnce");
     if (compute && straight && *compute > 0)
         std::printf("straightforward / computation: %.2f (goal: 5 or more)\n", *straight / *compute);
-    if (compute && parse && *parse > 0)
-        std::printf("computation / reading and parsing the odds once: %.2f (goal: 3 or less)\n",
+    if (compute && parse && *parse > 0) {
+        std::printf("computation / reading and parsing the odds once: %.2f (goal: 2 or less)\n",
                     *compute / *parse);
+        std::printf("ratio timeseries %.2f\n", *compute / *parse);
+    }
     return 0;
 }

@@ -1,8 +1,7 @@
 #include "analytics/analysiscells.h"
 
 #include "vocabulary/colors.h"
-
-#include <cstdio>
+#include "vocabulary/numbertext.h"
 
 namespace quorvex::analytics {
 
@@ -18,16 +17,22 @@ QString oddsBlank()
 
 QString format(const char *fmt, double value)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, value);
-    return QString::fromLatin1(buf);
+    return printfText(fmt, value);
 }
 
 QString format(const char *fmt, int value)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, value);
-    return QString::fromLatin1(buf);
+    return printfText(fmt, value);
+}
+
+QString fixed(double value, int width, int precision)
+{
+    return fixedText(value, width, precision);
+}
+
+QString integer(int value, int width)
+{
+    return integerText(value, width);
 }
 
 BgrColor rankTextColour(const QString &text)

@@ -19,9 +19,12 @@ inline constexpr BgrColor kResultBackground = 0xFFFFA2;
 QString wideBlank();
 QString oddsBlank();
 
-// printf formatting of one number, as the grids print it.
+// printf formatting of one number, as the grids print it (printfText).
 QString format(const char *fmt, double value);
 QString format(const char *fmt, int value);
+// "%<width>.<precision>f" and "%<width>d" of one number.
+QString fixed(double value, int width, int precision);
+QString integer(int value, int width);
 
 // A rank text read back as a number, coloured as a placing (placingColour).
 BgrColor rankTextColour(const QString &text);

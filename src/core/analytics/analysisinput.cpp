@@ -7,6 +7,8 @@
 #include "vocabulary/record.h"
 #include "vocabulary/recordlayout.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace quorvex {
@@ -72,9 +74,10 @@ SnapshotSeries SnapshotSeries::file(QString path)
     return s;
 }
 
-SnapshotSeries SnapshotSeries::of(std::optional<WinPlaceSeries> series)
+SnapshotSeries SnapshotSeries::of(std::optional<WinPlaceSeries> series, QString path)
 {
     SnapshotSeries s;
+    s.m_path = std::move(path);
     s.m_series = std::move(series);
     return s;
 }
@@ -115,7 +118,16 @@ AnalysisInput analysisInput(const RaceView &view, int race)
 {
     const RaceSlot &slot = view.slot(race);
     AnalysisInput in = analysisInput(slot, field(slot.race, rec::kVenue));
-    in.series = SnapshotSeries::file(view.winPlaceFile(race));
+    const QString path = view.winPlaceFile(race);
+    in.series = SnapshotSeries::file(path);
+    // The snapshots the selected side was loaded with, while the file is as
+    // it was then (a fetch appends to it).
+    if (slot.selectedSeries && !path.isEmpty()) {
+        const QFileInfo file(path);
+        if (file.exists() && file.size() == slot.selectedSeriesBytes
+            && file.lastModified() == slot.selectedSeriesModified)
+            in.series = SnapshotSeries::of(*slot.selectedSeries, path);
+    }
     in.thresholds = readAnomalyThresholds(TIniGT(TIniGT::pathIn(view.baseFolder())));
     in.trifectaVisible = race == view.currentRace() && view.trifectaColumnVisible();
     return in;

@@ -62,8 +62,9 @@ public:
     // The snapshots of the file at `path`, read on first use; none when the
     // path is empty.
     static SnapshotSeries file(QString path);
-    // Snapshots already in memory (nullopt: the race has no file).
-    static SnapshotSeries of(std::optional<WinPlaceSeries> series);
+    // Snapshots already in memory (nullopt: the race has no file), read from
+    // the file at `path` when there is one.
+    static SnapshotSeries of(std::optional<WinPlaceSeries> series, QString path = {});
 
     // nullopt when the file does not exist. Throws StoreError when it cannot
     // be read; the next call tries again.

@@ -1,5 +1,7 @@
 #include "analytics/anomalyrace.h"
 
+#include "analytics/analysiscells.h"
+
 #include "vocabulary/bettypes.h"
 #include "vocabulary/colors.h"
 #include "vocabulary/record.h"
@@ -52,9 +54,7 @@ QString odds51(double value)
 {
     // C's "%5.1f", as the race card, the model views and the other analysis
     // grids print odds: a ratio such as 12.0 / 9.6 reads the same everywhere.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%5.1f", value);
-    return QString::fromLatin1(buf);
+    return analytics::fixed(value, 5, 1);
 }
 
 QString positive2(int value)

@@ -13,6 +13,7 @@ namespace {
 struct GapEntry {
     QByteArray key;   // "%2d" popularity, "%5.1f" odds, "%2d" horse
     int horse = 0;
+    double odds = 0;   // stored tenths: the value its text shows
     QString oddsText;
 };
 
@@ -73,6 +74,7 @@ Table gapTable(const AnalysisInput &race, GapSide side, GapMoment moment, int pr
             side == GapSide::Win ? odds.winOdds[size_t(h - 1)] : odds.placeLow[size_t(h - 1)];
         GapEntry e;
         e.horse = h;
+        e.odds = value;
         e.oddsText = format("%5.1f", value);
         e.key = (format("%2d", rank) + e.oddsText + format("%2d", h)).toLatin1();
         entries << e;
@@ -102,9 +104,8 @@ Table gapTable(const AnalysisInput &race, GapSide side, GapMoment moment, int pr
         row[12] = r.popularity >= 1 ? format("%2d", r.popularity) : wideBlank();
         row[13] = finalOddsText(r.finalOddsTenths);
         if (i + 1 < entries.size()) {
-            // The odds are read back from their texts, as the rows show them.
-            const double a = e.oddsText.toDouble();
-            const double b = entries[i + 1].oddsText.toDouble();
+            const double a = e.odds;
+            const double b = entries[i + 1].odds;
             if (a > 0 && b > 0) {
                 const double ratio = b / a;
                 QStringList &next = texts[i + 1];

@@ -8,24 +8,24 @@ namespace quorvex::analytics {
 namespace {
 
 struct GridFormat {
-    const char *odds;
-    const char *number;
-    int winners;   // payout labels of the results tab compared with column 1
+    int oddsWidth;    // "%<width>.1f"
+    int numberWidth;  // "%<width>d"
+    int winners;      // payout labels of the results tab compared with column 1
 };
 
 GridFormat gridFormat(BetType type)
 {
     switch (type) {
     case BetType::Wide:
-        return {"%6.1f", "%2d", 7};
+        return {6, 2, 7};
     case BetType::Exacta:
-        return {"%7.1f", "%2d", 6};
+        return {7, 2, 6};
     case BetType::Trio:
-        return {"%7.1f", "%3d", 3};
+        return {7, 3, 3};
     case BetType::Trifecta:
-        return {"%8.1f", "%3d", 3};
+        return {8, 3, 3};
     default:
-        return {"%6.1f", "%2d", 3};
+        return {6, 2, 3};
     }
 }
 
@@ -35,26 +35,36 @@ QStringList simulationHeaders()
             QStringLiteral("最新時刻")};
 }
 
-// Odds at or below 0 (none, cancelled) are written as 0.
-QString oddsText(const char *fmt, double value)
+// A grid row: its number, the combination's label and its odds at the
+// selected and the latest time. Odds at or below 0 (none, cancelled) are
+// written as 0; the odds are stored tenths, so the colours compare the
+// values the cells show.
+QList<Cell> gridRow(const GridFormat &f, int number, const QString &label, double selected, double latest,
+                    const QStringList &winners)
 {
-    return format(fmt, value > 0 ? value : 0.0);
-}
-
-QList<Cell> gridRow(const QStringList &texts, const QStringList &winners)
-{
+    selected = selected > 0 ? selected : 0.0;
+    latest = latest > 0 ? latest : 0.0;
     QList<Cell> cells;
-    for (int c = 0; c < 4; ++c)
-        cells << centred(c < texts.size() ? texts[c] : QString());
+    cells.reserve(4);
+    cells << centred(integer(number, f.numberWidth)) << centred(label)
+          << centred(fixed(selected, f.oddsWidth, 1)) << centred(fixed(latest, f.oddsWidth, 1));
     cells[0].background = bgr::Aqua;
-    cells[1].background =
-        !cells[1].text.isEmpty() && winners.contains(cells[1].text) ? bgr::Red : bgr::White;
-    const double selected = cells[2].text.trimmed().toDouble();
-    const double latest = cells[3].text.trimmed().toDouble();
+    cells[1].background = !label.isEmpty() && winners.contains(label) ? bgr::Red : bgr::White;
     if (selected > 0 && latest > 0) {
         cells[2].background = oddsLadder(selected, latest);
         cells[3].background = oddsLadder(latest, selected);
     }
+    return cells;
+}
+
+// The one row of a grid that lists nothing.
+QList<Cell> emptyRow()
+{
+    QList<Cell> cells;
+    for (int c = 0; c < 4; ++c)
+        cells << centred(QString());
+    cells[0].background = bgr::Aqua;
+    cells[1].background = bgr::White;
     return cells;
 }
 
@@ -81,14 +91,11 @@ Table buildGrid(const AnalysisInput &race, BetType type, int horse, int bracket)
         const Combination m = CombinationMembers(type, c);
         if (m.first != unit && m.second != unit && m.third != unit)
             continue;
-        const QByteArray &label = CombinationLabel(type, c);
-        table.rows << gridRow({format(f.number, int(table.rows.size() + 1)), QString::fromLatin1(label),
-                               oddsText(f.odds, selected[size_t(c - 1)]),
-                               oddsText(f.odds, latest[size_t(c - 1)])},
-                              winners);
+        table.rows << gridRow(f, int(table.rows.size() + 1), QString::fromLatin1(CombinationLabel(type, c)),
+                              selected[size_t(c - 1)], latest[size_t(c - 1)], winners);
     }
     if (table.rows.isEmpty())
-        table.rows << gridRow({}, winners);
+        table.rows << emptyRow();
     return table;
 }
 

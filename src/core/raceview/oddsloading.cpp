@@ -2,6 +2,7 @@
 
 #include "vocabulary/oddsfields.h"
 #include "raceview/raceview_p.h"
+#include "raceview/winplaceseries.h"
 #include "shell/tinigt.h"
 #include "store/datafolder.h"
 #include "store/linefile.h"
@@ -9,7 +10,10 @@
 #include "store/storeerror.h"
 #include "vocabulary/texthelpers.h"
 
+#include <QFileInfo>
+
 #include <cstdlib>
+#include <memory>
 
 namespace quorvex {
 
@@ -108,6 +112,9 @@ void clearSelectedSide(RaceSlot &slot)
     slot.selectedOdds = blank;
     slot.selected = OddsSide{};
     slot.extremes = RaceExtremes{};
+    slot.selectedSeries = nullptr;
+    slot.selectedSeriesBytes = -1;
+    slot.selectedSeriesModified = QDateTime();
 }
 
 std::optional<LatestSnapshot> loadLatestSide(const QString &baseFolder, RaceSlot &slot,
@@ -164,21 +171,35 @@ void loadSelectedSide(const QString &baseFolder, RaceSlot &slot, QByteArrayView 
     const bool ignoreTrifecta = settings.read(kIgnoreTrifecta);
 
     SideRecords in{slot.selectedOdds, {}, {}};
-    QList<QByteArray> winPlaceSeries;
+    auto series = std::make_shared<WinPlaceSeries>();
+    bool seriesRead = false;
+    qint64 seriesBytes = -1;
+    QDateTime seriesModified;
     for (int k = 0; k < kOddsKindCount; ++k) {
         if (k == kTrifectaKind && ignoreTrifecta)
             continue;
         in.files[k] = oddsFilePath(baseFolder, slot.race, k);
+        if (k == 0 && !in.files[k].isEmpty()) {
+            // Looked at before it is read: a file that grows meanwhile reads
+            // as changed to whoever compares it later.
+            const QFileInfo info(in.files[k]);
+            seriesBytes = info.size();
+            seriesModified = info.lastModified();
+        }
         const auto file = openOddsFile(in.files[k], k);
         if (!file)
             continue;
         if (k == 0) {
             // The win/place record is found by its exact time; the list items
-            // are built from this file, so each item has one.
-            winPlaceSeries = file->readAll();
-            for (int n = 0; n < winPlaceSeries.size(); ++n) {
-                const QByteArray &record = winPlaceSeries[n];
-                if (raceKey4Of(record) == key4 && field(record, odds::kAnnouncedTime) == hhmm) {
+            // are built from this file, so each item has one. The file is
+            // parsed once here for the series extremes and for the analyses.
+            const QList<QByteArray> records = file->readAll();
+            seriesRead = true;
+            series->reserve(records.size());
+            for (int n = 0; n < records.size(); ++n) {
+                const QByteArray &record = records[n];
+                series->append(parseWinPlaceSnapshot(record));
+                if (raceKey4Of(record) == key4 && series->last().hhmm == hhmm) {
                     in.records[k] = record;
                     in.recordNumbers[k] = n;
                 }
@@ -192,8 +213,9 @@ void loadSelectedSide(const QString &baseFolder, RaceSlot &slot, QByteArrayView 
         // chosen is read whole afterwards.
         int best = kBestStart;
         int chosen = -1;
+        const QByteArray headers = file->column(1, kHeaderBytes);
         for (int n = 0; n < file->count(); ++n) {
-            const QByteArray header = file->recordBytes(n, 1, kHeaderBytes);
+            const QByteArrayView header(headers.constData() + qsizetype(n) * kHeaderBytes, kHeaderBytes);
             const int between = MinutesBetween(field(header, odds::kAnnouncedTime), hhmm);
             if (between == kNoMinutes)
                 continue;
@@ -214,10 +236,13 @@ void loadSelectedSide(const QString &baseFolder, RaceSlot &slot, QByteArrayView 
     side.selectedTime = hhmm;
     const int runners = runnersOf(slot.race);
     side = computed(side, in, runners, venueOf(slot.race), dayKey, ignoreTrifecta, false);
-    RaceExtremes extremes = computeSeriesExtremes(winPlaceSeries, runners);
+    RaceExtremes extremes = computeSeriesExtremes(*series, runners);
     slot.selectedOdds = in.records;
     slot.selected = side;
     slot.extremes = extremes;
+    slot.selectedSeries = seriesRead ? std::move(series) : nullptr;
+    slot.selectedSeriesBytes = seriesRead ? seriesBytes : -1;
+    slot.selectedSeriesModified = seriesRead ? seriesModified : QDateTime();
 }
 
 } // namespace quorvex

@@ -1,5 +1,6 @@
 #include "raceview/oddsmodel.h"
 
+#include "raceview/winplaceseries.h"
 #include "vocabulary/oddsfields.h"
 #include "raceview/ranklist.h"
 #include "vocabulary/record.h"
@@ -284,32 +285,62 @@ void ComputeSide(OddsSide &side, const OddsRecords &records, int runners, QByteA
     side = std::move(s);
 }
 
+namespace {
+
+// One horse's readings of one snapshot into its extremes.
+void addReading(SeriesExtremes &x, double win, int winPop, double place, int placePop)
+{
+    if (winPop >= 1 && win > 0) {
+        x.maxWinOdds = std::max(x.maxWinOdds, win);
+        x.worstWinPopularity = std::max(x.worstWinPopularity, winPop);
+        x.minWinOdds = std::min(x.minWinOdds, win);
+        x.bestWinPopularity = std::min(x.bestWinPopularity, winPop);
+    }
+    if (placePop >= 1 && place > 0) {
+        x.maxPlaceOdds = std::max(x.maxPlaceOdds, place);
+        x.worstPlacePopularity = std::max(x.worstPlacePopularity, placePop);
+        x.minPlaceOdds = std::min(x.minPlaceOdds, place);
+        x.bestPlacePopularity = std::min(x.bestPlacePopularity, placePop);
+    }
+}
+
+RaceExtremes ranked(RaceExtremes out, int n);
+
+} // namespace
+
 RaceExtremes computeSeriesExtremes(const QList<QByteArray> &o1Records, int runners)
 {
     const int n = std::clamp(runners, 0, kMaxHorses);
     RaceExtremes out{};
     for (const QByteArray &record : o1Records) {
         for (int e = 0; e < n; ++e) {
-            SeriesExtremes &x = out[size_t(e)];
-            const double win = fieldInt(record, oddsfields::kWin.positionOf(e), 4) / 10.0;
-            const int winPop = fieldInt(record, oddsfields::kWinPopularity.positionOf(e), 2);
-            if (winPop >= 1 && win > 0) {
-                x.maxWinOdds = std::max(x.maxWinOdds, win);
-                x.worstWinPopularity = std::max(x.worstWinPopularity, winPop);
-                x.minWinOdds = std::min(x.minWinOdds, win);
-                x.bestWinPopularity = std::min(x.bestWinPopularity, winPop);
-            }
-            const double place = fieldInt(record, oddsfields::kPlaceLow.positionOf(e), 4) / 10.0;
-            const int placePop = fieldInt(record, oddsfields::kPlacePopularity.positionOf(e), 2);
-            if (placePop >= 1 && place > 0) {
-                x.maxPlaceOdds = std::max(x.maxPlaceOdds, place);
-                x.worstPlacePopularity = std::max(x.worstPlacePopularity, placePop);
-                x.minPlaceOdds = std::min(x.minPlaceOdds, place);
-                x.bestPlacePopularity = std::min(x.bestPlacePopularity, placePop);
-            }
+            addReading(out[size_t(e)], fieldInt(record, oddsfields::kWin.positionOf(e), 4) / 10.0,
+                       fieldInt(record, oddsfields::kWinPopularity.positionOf(e), 2),
+                       fieldInt(record, oddsfields::kPlaceLow.positionOf(e), 4) / 10.0,
+                       fieldInt(record, oddsfields::kPlacePopularity.positionOf(e), 2));
         }
     }
+    return ranked(out, n);
+}
 
+RaceExtremes computeSeriesExtremes(const QList<WinPlaceSnapshot> &series, int runners)
+{
+    const int n = std::clamp(runners, 0, kMaxHorses);
+    RaceExtremes out{};
+    for (const WinPlaceSnapshot &s : series) {
+        for (int e = 0; e < n; ++e) {
+            const WinPlaceEntry &h = s.horses[size_t(e)];
+            addReading(out[size_t(e)], h.winOdds, h.winPopularity, h.placeLow, h.placePopularity);
+        }
+    }
+    return ranked(out, n);
+}
+
+namespace {
+
+// The ratios, spreads and their ranks from the extremes of horses 1..n.
+RaceExtremes ranked(RaceExtremes out, int n)
+{
     RankList winRatio, placeRatio, winSpread, placeSpread;
     for (int h = 1; h <= n; ++h) {
         SeriesExtremes &x = out[size_t(h - 1)];
@@ -342,5 +373,7 @@ RaceExtremes computeSeriesExtremes(const QList<QByteArray> &o1Records, int runne
     assign(placeSpread, &SeriesExtremes::placeRankSpreadRank);
     return out;
 }
+
+} // namespace
 
 } // namespace quorvex

@@ -19,6 +19,8 @@
 
 namespace quorvex {
 
+struct WinPlaceSnapshot;
+
 inline constexpr int kOddsKindCount = 7;   // "O1".."O6", "OA"
 
 // The snapshot records of one side, in the kind order "O1", "O2", "O3", "O4",
@@ -125,5 +127,7 @@ void ComputeSide(OddsSide &side, const OddsRecords &records, int runners, QByteA
 // in file order (records may carry their CR LF). Horses above runners keep
 // the defaults.
 RaceExtremes computeSeriesExtremes(const QList<QByteArray> &o1Records, int runners);
+// The same over the records already parsed.
+RaceExtremes computeSeriesExtremes(const QList<WinPlaceSnapshot> &series, int runners);
 
 } // namespace quorvex

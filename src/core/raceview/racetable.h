@@ -9,8 +9,11 @@
 #include "vocabulary/recordlayout.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QList>
 
 #include <array>
+#include <memory>
 
 namespace quorvex {
 
@@ -57,6 +60,13 @@ struct RaceSlot {
     OddsSide latest;
     OddsSide selected;         // selected.selectedTime: hhmm of the selected snapshot
     RaceExtremes extremes;     // belongs to the selected side
+    // The win/place snapshots the selected side was loaded with, parsed, and
+    // the size and modification time of the file when it was read: the
+    // analyses take them rather than reading the file again while it is
+    // unchanged. Null when the file was not read.
+    std::shared_ptr<const QList<WinPlaceSnapshot>> selectedSeries;
+    qint64 selectedSeriesBytes = -1;
+    QDateTime selectedSeriesModified;
 
     PayoutTable payouts;
     bool payoutPresent = false;

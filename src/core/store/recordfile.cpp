@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace quorvex {
@@ -57,6 +59,41 @@ QByteArray RecordFile::recordBytes(int n, int position, int width) const
     if (bytes.size() != width)
         throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path, n, start);
     return bytes;
+}
+
+QByteArray RecordFile::column(int position, int width) const
+{
+    // Records up to this size are read whole, this many bytes at a time;
+    // larger ones one header at a time.
+    constexpr int kBlockedRecordSize = 8 * 1024;
+    constexpr qint64 kBlockBytes = 512 * 1024;
+    if (position < 1 || width < 0 || width > m_recordSize - (position - 1))
+        throw StoreError(QStringLiteral("レコード内の位置が不正です（%1 から %2 バイト）")
+                             .arg(position)
+                             .arg(width),
+                         m_path);
+    QByteArray out(qsizetype(m_count) * width, Qt::Uninitialized);
+    if (m_recordSize > kBlockedRecordSize) {
+        for (int n = 0; n < m_count; ++n) {
+            const qint64 start = qint64(n) * m_recordSize + (position - 1);
+            if (readAt(m_file->handle(), start, out.data() + qsizetype(n) * width, width) != width)
+                throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path, n, start);
+        }
+        return out;
+    }
+    const int perBlock = int(std::max<qint64>(1, kBlockBytes / m_recordSize));
+    QByteArray block(qsizetype(perBlock) * m_recordSize, Qt::Uninitialized);
+    for (int first = 0; first < m_count; first += perBlock) {
+        const int count = std::min(perBlock, m_count - first);
+        const qint64 start = qint64(first) * m_recordSize;
+        const qint64 bytes = qint64(count) * m_recordSize;
+        if (readAt(m_file->handle(), start, block.data(), bytes) != bytes)
+            throw StoreError(QStringLiteral("ファイルを読み込めません"), m_path, first, start);
+        for (int n = 0; n < count; ++n)
+            std::memcpy(out.data() + qsizetype(first + n) * width,
+                        block.constData() + qsizetype(n) * m_recordSize + (position - 1), size_t(width));
+    }
+    return out;
 }
 
 QList<QByteArray> RecordFile::records(int first, int count) const

@@ -39,6 +39,12 @@ public:
     // large records. Throws StoreError when n is not below count(), the bytes
     // do not lie within one record, or the read fails.
     QByteArray recordBytes(int n, int position, int width) const;
+    // width bytes from 1-based position on of every record, one record's
+    // after the other (count() * width bytes): a scan of a few header fields.
+    // Files of small records are read in blocks of whole records, so that
+    // the scan costs a few reads rather than one per record. Throws
+    // StoreError as recordBytes.
+    QByteArray column(int position, int width) const;
     // `count` records from record `first` on, by one read. Throws StoreError
     // when they do not all lie below count() or the read fails.
     QList<QByteArray> records(int first, int count) const;

@@ -12,6 +12,7 @@
 #include "vocabulary/codetables.h"
 #include "vocabulary/colors.h"
 #include "vocabulary/cp932.h"
+#include "vocabulary/numbertext.h"
 #include "vocabulary/record.h"
 #include "vocabulary/recordlayout.h"
 #include "vocabulary/texthelpers.h"
@@ -43,23 +44,17 @@ constexpr int kWinPlaceKind = 0;  // "O1"
 
 QString format(const char *fmt, double value)
 {
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, fmt, value);
-    return QString::fromLatin1(buf, std::clamp(n, 0, int(sizeof buf) - 1));
+    return printfText(fmt, value);
 }
 
 QString format(const char *fmt, int value)
 {
-    char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, fmt, value);
-    return QString::fromLatin1(buf, std::clamp(n, 0, int(sizeof buf) - 1));
+    return printfText(fmt, value);
 }
 
 QString format(const char *fmt, qint64 value)
 {
-    char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, fmt, static_cast<long long>(value));
-    return QString::fromLatin1(buf, std::clamp(n, 0, int(sizeof buf) - 1));
+    return printfText(fmt, static_cast<long long>(value));
 }
 
 // An integer number of tenths as printf's "%<width>.1f" prints value / 10
@@ -372,13 +367,15 @@ QList<Cell> combinationRow(QByteArrayView record, BetType type)
                   kCombinationTotalBk, bgr::Black, false, CellAlign::Right};
     for (int c = 0; c < layout.entries; ++c) {
         const QByteArrayView f = field(record, layout.positionOf(c), layout.width);
-        const QByteArrayView t = f.trimmed();
+        // A field of dashes or stars fills its width; only those can start
+        // with either.
+        const bool marks = f.size() == layout.width && (f.front() == '-' || f.front() == '*');
         QString text;
-        if (t.size() == layout.width && t.count('-') == layout.width)
+        if (marks && f.count('-') == layout.width)
             text = QStringLiteral("発売前取消");
-        else if (t.size() == layout.width && t.count('*') == layout.width)
+        else if (marks && f.count('*') == layout.width)
             text = QStringLiteral("発売後取消");
-        else if (const int v = toInt(t); v != 0)
+        else if (const int v = toInt(f); v != 0)
             text = tenthsText(v, width);
         cells << combinationCell(text);
     }

@@ -15,11 +15,29 @@ QByteArrayView field(QByteArrayView record, int position, int width)
 
 namespace {
 
+// The characters QByteArrayView::trimmed removes.
+bool isSpaceChar(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// trimmed(), inline: the readers call this for every field of every record.
+QByteArrayView withoutBlanks(QByteArrayView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSpaceChar(text[begin]))
+        ++begin;
+    while (end > begin && isSpaceChar(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
 // The value of an optionally signed decimal text, blanks around it ignored;
 // 0 when it is empty, not a number, or its magnitude exceeds `limit`.
 qint64 decimalValue(QByteArrayView text, qint64 limit)
 {
-    const QByteArrayView t = text.trimmed();
+    const QByteArrayView t = withoutBlanks(text);
     if (t.isEmpty())
         return 0;
     qsizetype i = 0;

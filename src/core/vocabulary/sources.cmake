@@ -11,5 +11,6 @@ target_sources(quorvex-core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/venues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/restrictions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texthelpers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/numbertext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resultmessages.cpp
 )

@@ -3,7 +3,9 @@
 // when the shown race's input is built again.
 
 #include "analytics/analysisinput.h"
+#include "analytics/betcharts.h"
 #include "analytics/shownanalysis.h"
+#include "presentation/gridtable.h"
 #include "raceview/raceview.h"
 #include "shell/clock.h"
 #include "shell/settingskeys.h"
@@ -13,6 +15,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace quorvex;
 using namespace quorvex::testing;
@@ -57,6 +62,59 @@ private:
         m_day->writeRunners("44", runners);
         m_day->writeOdds("44", 11, "O1",
                          {o1("1500", {31, 42, 42, 88}, {1, 2, 2, 4}), o1("1510", {25, 50, 40, 90}, {1, 3, 2, 4})});
+    }
+
+    // Counts the opens of one file through the kernel's notifications,
+    // whoever opens it. Reads and closes are watched too: the kernel merges
+    // an event with an identical one queued just before it, and a read or a
+    // close comes between any two opens that read.
+    class OpenCounter
+    {
+    public:
+        explicit OpenCounter(const QString &path)
+            : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+        {
+            if (m_fd >= 0)
+                inotify_add_watch(m_fd, QFile::encodeName(path).constData(),
+                                  IN_OPEN | IN_ACCESS | IN_CLOSE_NOWRITE);
+        }
+        ~OpenCounter()
+        {
+            if (m_fd >= 0)
+                close(m_fd);
+        }
+        bool valid() const { return m_fd >= 0; }
+        // The opens since the last call.
+        int opens()
+        {
+            int count = 0;
+            alignas(inotify_event) char buffer[4096];
+            for (;;) {
+                const ssize_t n = read(m_fd, buffer, sizeof buffer);
+                if (n <= 0)
+                    return count;
+                for (ssize_t at = 0; at < n;) {
+                    const auto *e = reinterpret_cast<const inotify_event *>(buffer + at);
+                    count += (e->mask & IN_OPEN) != 0;
+                    at += ssize_t(sizeof(inotify_event) + e->len);
+                }
+            }
+        }
+
+    private:
+        int m_fd;
+    };
+
+    // What the pages redo after a time click: the input of the race shown,
+    // every grid (the searches with the series) and the charts.
+    static void showEverything(const RaceView &view, ShownAnalysis &shown)
+    {
+        const std::shared_ptr<const AnalysisInput> input = shown.of(view);
+        GridRequest request(*input);
+        for (const GridEntry &grid : gridTable())
+            QVERIFY(!grid.build(request).rows.isEmpty());
+        for (const char *chart : analytics::kChartNames)
+            analytics::betChart(QString::fromLatin1(chart), *input, 50);
     }
 
 private Q_SLOTS:
@@ -145,6 +203,37 @@ private Q_SLOTS:
         QCOMPARE(shown.builds(), builds + 2);
         QCOMPARE(appended->series.read()->size(), 3);
         QCOMPARE(later->series.read()->size(), 2);   // read once, then kept
+    }
+
+    // A time click reads the win/place file once: the selected side, its
+    // series extremes and the analyses share one reading. Snapshots appended
+    // since are read again.
+    void clickReadsWinPlaceOnce()
+    {
+        RaceView view(m_dir.path(), m_clock);
+        ShownAnalysis shown;
+        QVERIFY(!view.LoadDay(m_day->dayName()));
+        QVERIFY(!view.SelectRace(0));
+        showEverything(view, shown);
+        const QString path = m_day->oddsPath("44", 11, "O1");
+        OpenCounter counter(path);
+        QVERIFY(counter.valid());
+
+        for (int item : {1, 0}) {
+            QVERIFY(!view.ApplySelectedTime(item));
+            showEverything(view, shown);
+            QCOMPARE(counter.opens(), 1);
+        }
+        QCOMPARE(shown.of(view)->series.read()->size(), 2);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(o1("1520", {20, 60, 40, 90}, {1, 3, 2, 4}));
+        file.close();
+        counter.opens();
+        showEverything(view, shown);
+        QCOMPARE(counter.opens(), 1);
+        QCOMPARE(shown.of(view)->series.read()->size(), 3);
     }
 };
 
