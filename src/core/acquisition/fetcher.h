@@ -19,7 +19,8 @@ class TIniGT;
 // The three real-time fetches (odds of listed races, the day's results, the
 // day's post-time changes) and the change application. Each fetch is one read
 // cycle (readcycle.h) per race or day: open, read every record, close once;
-// the fetches differ only by their row of one table (fetcher.cpp): data spec,
+// the fetches differ only by their row of one table (fetcher.cpp): the data
+// code the service is opened with (0B30, 0B12, 0B14),
 // what a record becomes in the store, what follows the close, and the texts.
 // Failures go to the status text, the error log and the alert beep through
 // one report (fetchreport.h), never to a dialog.
