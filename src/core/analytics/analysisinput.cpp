@@ -115,7 +115,9 @@ AnalysisInput analysisInput(const RaceView &view, int race)
 {
     const RaceSlot &slot = view.slot(race);
     AnalysisInput in = analysisInput(slot, field(slot.race, rec::kVenue));
-    in.series = SnapshotSeries::file(view.winPlaceFile(race));
+    // The race shown: the snapshots the view has already read.
+    in.series = race == view.currentRace() ? SnapshotSeries::of(view.shownSnapshots().series())
+                                           : SnapshotSeries::file(view.winPlaceFile(race));
     in.thresholds = readAnomalyThresholds(TIniGT(TIniGT::pathIn(view.baseFolder())));
     in.trifectaVisible = race == view.currentRace() && view.trifectaColumnVisible();
     return in;
