@@ -100,6 +100,9 @@ AnalysisInput analysisInput(const RaceSlot &slot, QByteArrayView venue)
         in.runner[size_t(i)] = readRunner(slot.runners[size_t(i)], venue);
     in.selected = slot.selected;
     in.latest = slot.latest;
+    const QByteArrayView latestTime = field(slot.latestOdds[0], odds::kAnnouncedTime);
+    if (!isBlank(latestTime))
+        in.latestTime = latestTime.toByteArray();
     in.extremes = slot.extremes;
     const WinPlaceSnapshot selected = parseWinPlaceSnapshot(slot.selectedOdds[0]);
     for (size_t h = 0; h < size_t(kRunnerSlots); ++h) {

@@ -81,6 +81,7 @@ struct AnalysisInput {
 
     OddsSide selected;                               // selected.selectedTime: hhmm, empty when none
     OddsSide latest;
+    QByteArray latestTime;                           // hhmm of the latest side's win/place snapshot; empty when none
     RaceExtremes extremes;                           // of the selected side
     // The data service's own win and place popularity in the selected
     // snapshot ([horse - 1]), as every snapshot of the series has it: the

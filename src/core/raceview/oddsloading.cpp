@@ -96,6 +96,17 @@ QList<QByteArray> snapshotTimesIn(const QString &path)
     return file ? snapshotTimesOf(file->readAll()) : QList<QByteArray>();
 }
 
+int latestWinPlaceRecord(const QList<QByteArray> &records, int offset)
+{
+    const int n = int(records.size());
+    if (n == 0)
+        return -1;
+    int r = offset >= n ? 0 : n - 1 - qMax(0, offset);
+    while (r > 0 && !isAnnouncementTime(field(records[r], odds::kAnnounced)))
+        --r;
+    return r;
+}
+
 RaceOddsFiles::RaceOddsFiles(const QString &baseFolder, QByteArrayView race)
 {
     for (int k = 0; k < kOddsKindCount; ++k)

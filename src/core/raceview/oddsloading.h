@@ -47,6 +47,12 @@ QList<QByteArray> snapshotTimesIn(const QString &path);
 // the damaged ones as snapshotTimesIn does.
 QList<QByteArray> snapshotTimesOf(const QList<QByteArray> &winPlaceRecords);
 
+// The number of the win/place record the latest side takes of `records` (a
+// file's records in order): `offset` records before the newest (the oldest
+// when there are fewer), stepping back over records whose announcement time
+// is not a time; -1 when there are none.
+int latestWinPlaceRecord(const QList<QByteArray> &records, int offset);
+
 // The odds files of one race for one operation: each is opened when first
 // asked for and stays open while the object lives, so that an operation that
 // reads both sides of the race opens each file once.
