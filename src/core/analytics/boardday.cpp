@@ -11,7 +11,8 @@
 
 namespace quorvex {
 
-AnalysisInput latestWinPlaceInput(const RaceView &view, int race, const AnomalyThresholds &thresholds)
+AnalysisInput latestWinPlaceInput(const RaceView &view, int race, const AnomalyThresholds &thresholds,
+                                  int latestOffset)
 {
     const RaceSlot &slot = view.slot(race);
     const QByteArrayView venue = field(slot.race, rec::kVenue);
@@ -36,8 +37,7 @@ AnalysisInput latestWinPlaceInput(const RaceView &view, int race, const AnomalyT
         series.append(parseWinPlaceSnapshot(record));
     in.series = SnapshotSeries::of(std::move(series));
 
-    const TIniGT settings(TIniGT::pathIn(view.baseFolder()));
-    const int r = latestWinPlaceRecord(records, settings.read(kSelectTimeHowB4newest));
+    const int r = latestWinPlaceRecord(records, latestOffset);
     if (r < 0 || raceKey4Of(records[r]) != raceKey4Of(slot.race))
         return in;
     OddsRecords latest;
@@ -51,19 +51,20 @@ AnalysisInput latestWinPlaceInput(const RaceView &view, int race, const AnomalyT
 
 BoardDay::BoardDay(const RaceView &view, int windowMinutes) : m_view(view), m_window(windowMinutes) {}
 
-AnomalyThresholds BoardDay::thresholds() const
+BoardDay::Settings BoardDay::settings() const
 {
-    return readAnomalyThresholds(TIniGT(TIniGT::pathIn(m_view.baseFolder())));
+    const TIniGT ini(TIniGT::pathIn(m_view.baseFolder()));
+    return {readAnomalyThresholds(ini), ini.read(kSelectTimeHowB4newest)};
 }
 
-BoardNumbers BoardDay::compute(int race, const AnomalyThresholds &thresholds) const
+BoardNumbers BoardDay::compute(int race, const Settings &settings) const
 {
-    return boardNumbers(latestWinPlaceInput(m_view, race, thresholds), m_window);
+    return boardNumbers(latestWinPlaceInput(m_view, race, settings.thresholds, settings.latestOffset), m_window);
 }
 
 void BoardDay::rebuild()
 {
-    const AnomalyThresholds t = thresholds();
+    const Settings t = settings();
     m_rows.clear();
     const int races = int(m_view.raceList().size());
     m_rows.reserve(races);
@@ -77,7 +78,7 @@ void BoardDay::update(const QList<int> &races)
         rebuild();
         return;
     }
-    const AnomalyThresholds t = thresholds();
+    const Settings t = settings();
     for (const int race : races) {
         if (race >= 0 && race < m_rows.size())
             m_rows[race] = compute(race, t);

@@ -15,9 +15,11 @@ class RaceView;
 
 // The input of race list item `race` at its latest snapshot, from its
 // win/place file alone (opened once): the runners, the win/place part of the
-// latest side as the race view takes it, the snapshots and `thresholds`. The
-// other pools and the selected side are left empty.
-AnalysisInput latestWinPlaceInput(const RaceView &view, int race, const AnomalyThresholds &thresholds);
+// latest side as the race view takes it (`latestOffset`: the setting
+// kSelectTimeHowB4newest), the snapshots and `thresholds`. The other pools
+// and the selected side are left empty.
+AnalysisInput latestWinPlaceInput(const RaceView &view, int race, const AnomalyThresholds &thresholds,
+                                  int latestOffset);
 
 class BoardDay final
 {
@@ -33,8 +35,13 @@ public:
     const QList<BoardNumbers> &rows() const { return m_rows; }
 
 private:
-    BoardNumbers compute(int race, const AnomalyThresholds &thresholds) const;
-    AnomalyThresholds thresholds() const;
+    // What the settings file says at the start of a rebuild or update.
+    struct Settings {
+        AnomalyThresholds thresholds;
+        int latestOffset = 0;
+    };
+    Settings settings() const;
+    BoardNumbers compute(int race, const Settings &settings) const;
 
     const RaceView &m_view;
     int m_window;
