@@ -73,7 +73,7 @@ struct SnapshotFile
         QList<QByteArray> lines;
         for (int k = 1; k < n; ++k)
             lines.append(snapshot(k, '0'));
-        lines::save(path, lines);
+        lines::replace(path, lines::joined(lines));
     }
 };
 
@@ -106,7 +106,7 @@ void loadSortSave(benchmark::State &state)
         QList<QByteArray> lines = lines::load(file.path, line.size()).value_or(QList<QByteArray>());
         lines.append(line);
         lines::sort(lines);
-        lines::save(file.path, lines);
+        lines::replace(file.path, lines::joined(lines));
         state.PauseTiming();
         file.restore(n);
         state.ResumeTiming();

@@ -79,8 +79,6 @@ QUORVEX_FUZZ_TARGET(store_files)
         require(record.size() == recordSize, "record size");
     if (file->count() > 0)
         require(file->recordBytes(file->count() - 1, 1, 2).size() == 2, "recordBytes");
-    if (const auto last = lines::lastRecordLine(path, recordSize))
-        require(last->size() == recordSize - 2, "last line length");
 
     // One write on top of the damaged file.
     RecordStore store(folder);

@@ -4,7 +4,7 @@
 
 #include "shell/settingskeys.h"
 #include "shell/tinigt.h"
-#include "sim/feed.h"
+#include "simfeed/feed.h"
 
 #include <QDateEdit>
 #include <QDesktopServices>

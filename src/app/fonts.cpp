@@ -1,6 +1,6 @@
 #include "fonts.h"
 
-#include "print/gothicfaces.h"
+#include "paint/gothicfaces.h"
 
 #include <QApplication>
 #include <QFont>

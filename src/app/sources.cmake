@@ -90,17 +90,7 @@ add_library(quorvex-app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/timeseries/tjikeform.h
 )
 target_include_directories(quorvex-app PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-
-# quorvex-print: paints a composed page (a printer, the preview, a PDF); the
-# desktop program and the command line both link it. Qt Gui only.
-add_library(quorvex-print STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/print/gothicfaces.h
-  ${CMAKE_CURRENT_LIST_DIR}/print/pagepainter.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/print/pagepainter.h
-)
-target_include_directories(quorvex-print PUBLIC ${CMAKE_CURRENT_LIST_DIR}/print)
-target_link_libraries(quorvex-print PUBLIC quorvex-core Qt6::Gui)
-target_link_libraries(quorvex-app PUBLIC quorvex-print quorvex-core quorvex-simlib Qt6::Widgets Qt6::Charts Qt6::PrintSupport
+target_link_libraries(quorvex-app PUBLIC quorvex-paint quorvex-simfeed quorvex-core Qt6::Widgets Qt6::Charts Qt6::PrintSupport
                       Qt6::Multimedia Qt6::PdfWidgets)
 qt_add_resources(quorvex-app quorvex-sounds PREFIX /sounds BASE ${CMAKE_CURRENT_LIST_DIR}/sounds
                  FILES ${CMAKE_CURRENT_LIST_DIR}/sounds/alert.wav)

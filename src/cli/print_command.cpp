@@ -2,7 +2,7 @@
 
 #include "commands.h"
 
-#include "pagepainter.h"
+#include "paint/pagepainter.h"
 
 #include "presentation/printpage.h"
 

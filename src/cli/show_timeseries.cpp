@@ -48,8 +48,10 @@ BetType betNamed(const QString &name)
         if (betTypeName(type) == name)
             return type;
     }
-    throw CliError(QStringLiteral("--bet には 単勝 複勝 枠連 馬連 ワイド 馬単 3連複 3連単 枠単 のどれかを指定してください: %1")
-                       .arg(name));
+    QStringList names;
+    for (BetType type : kBetTypes)
+        names << betTypeName(type);
+    throw CliError(QStringLiteral("--bet には %1 のどれかを指定してください: %2").arg(names.join(QLatin1Char(' ')), name));
 }
 
 SeriesTable tableNamed(BetType type, const QString &name)

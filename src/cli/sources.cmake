@@ -11,4 +11,4 @@ add_executable(quorvex-cli
   ${CMAKE_CURRENT_LIST_DIR}/show_grid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/show_analysis.cpp
 )
-target_link_libraries(quorvex-cli PRIVATE quorvex-core quorvex-print)
+target_link_libraries(quorvex-cli PRIVATE quorvex-core quorvex-paint)

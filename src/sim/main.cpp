@@ -1,7 +1,7 @@
 // quorvex-sim: writes a simulated feed of regional race days.
 
-#include "feed.h"
-#include "plan.h"
+#include "simfeed/feed.h"
+#include "simfeed/plan.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -12,6 +12,8 @@
 #include "shell/clock.h"
 #include "shell/tinigt.h"
 #include "support/fixtureday.h"
+#include "support/mainwindowfixture.h"
+#include "vocabulary/oddsfields.h"
 
 #include <QAbstractButton>
 #include <QBarSeries>
@@ -36,68 +38,49 @@ using namespace quorvex;
 using namespace quorvex::app;
 using quorvex::testing::FixtureDay;
 using quorvex::testing::RecordBuilder;
-using quorvex::testing::RecordingPrompter;
+using quorvex::testing::MainWindowFixture;
 
 class TstAnalysisPages final : public QObject
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    FixedClock m_clock{QDateTime(QDate(2015, 6, 5), QTime(16, 0))};
-    RecordingPrompter m_prompter;
-    std::unique_ptr<ProgramWindows> m_windows;
+    MainWindowFixture m_app{QDateTime(QDate(2015, 6, 5), QTime(16, 0))};
 
-    TMainForm *form() const { return m_windows->mainForm(); }
-    template <typename T>
-    T *child(const char *name) const
-    {
-        T *w = form()->findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
     QString cell(const char *grid, int row, int column) const
     {
-        const QAbstractItemModel *m = child<QTableView>(grid)->model();
+        const QAbstractItemModel *m = m_app.child<QTableView>(grid)->model();
         return m->data(m->index(row, column)).toString();
     }
     // The data cells of a column, trimmed, joined by blanks.
     QString column(const char *grid, int c) const
     {
         QStringList out;
-        const QAbstractItemModel *m = child<QTableView>(grid)->model();
+        const QAbstractItemModel *m = m_app.child<QTableView>(grid)->model();
         for (int r = 1; r < m->rowCount(); ++r)
             out << m->data(m->index(r, c)).toString().trimmed();
         return out.join(QLatin1Char(' '));
     }
     BgrColor labelColour(const char *label) const
     {
-        const QColor c = child<QLabel>(label)->palette().color(QPalette::Window);
+        const QColor c = m_app.child<QLabel>(label)->palette().color(QPalette::Window);
         return BgrColor(c.red()) | BgrColor(c.green()) << 8 | BgrColor(c.blue()) << 16;
     }
     QBarSet *barSet(const char *chart, const char *name) const
     {
-        for (QAbstractSeries *series : child<QChartView>(chart)->chart()->series()) {
+        for (QAbstractSeries *series : m_app.child<QChartView>(chart)->chart()->series()) {
             for (QBarSet *set : static_cast<QBarSeries *>(series)->barSets())
                 if (set->objectName() == QLatin1String(name))
                     return set;
         }
         return nullptr;
     }
-    void clickTime(int index)
-    {
-        auto *list = child<QListWidget>("JikokuList");
-        list->setCurrentRow(index);
-        Q_EMIT list->itemClicked(list->item(index));
-    }
-
 private Q_SLOTS:
     // 大井 11R, 4 runners. Win odds 2.0 3.2 9.8 20.0 at 15:00 (the default
     // time), 3.0 3.2 9.8 1.5 at 15:10 (latest).
     void initTestCase()
     {
-        const FixtureDay day(m_home.path(), "20150605");
+        const FixtureDay day(m_app.base(), "20150605");
         QList<QByteArray> races, runners;
         day.addRace(races, runners, "44", 11, "1540", 4);
         day.writeRaceDay(races);
@@ -105,8 +88,10 @@ private Q_SLOTS:
         const auto o1 = [&](const char *t, QList<const char *> win) {
             RecordBuilder b = day.odds("O1", "44", 11, t);
             for (int i = 0; i < 4; ++i) {
-                b.at(46 + 8 * i, win[i]).number(50 + 8 * i, 2, i + 1);
-                b.number(270 + 12 * i, 4, 12 + 5 * i).at(274 + 12 * i, "0040").number(278 + 12 * i, 2, i + 1);
+                b.at(oddsfields::kWin, i, win[i]).number(oddsfields::kWinPopularity, i, i + 1);
+                b.number(oddsfields::kPlaceLow, i, 12 + 5 * i)
+                    .at(oddsfields::kPlaceHigh, i, "0040")
+                    .number(oddsfields::kPlacePopularity, i, i + 1);
             }
             return b.build();
         };
@@ -117,21 +102,15 @@ private Q_SLOTS:
 
     void init()
     {
-        const TIniGT ini(TIniGT::pathIn(m_home.path()));
+        const TIniGT ini(m_app.iniPath());
         QFile::remove(ini.path());
         ini.write(kSelectTimeHour, 15);
         ini.write(kSelectTimeMinute, 0);
-        AppEnvironment env;
-        env.baseFolder = m_home.path();
-        env.clock = &m_clock;
-        env.prompter = &m_prompter;
-        m_windows = std::make_unique<ProgramWindows>(env);
-        auto *combo = child<QComboBox>("DateCombo");
-        combo->setCurrentIndex(0);
-        Q_EMIT combo->activated(0);
+        m_app.open();
+        m_app.chooseDay(0);
     }
 
-    void cleanup() { m_windows.reset(); }
+    void cleanup() { m_app.close(); }
 
     void gapGridsFollowTheTimeSelection()
     {
@@ -141,13 +120,13 @@ private Q_SLOTS:
         QCOMPARE(column("StringGrid22", 2), QStringLiteral("4 1 2 3"));
         QCOMPARE(cell("StringGrid20", 0, 5), QStringLiteral("断層"));
         // The latest time as the selected time: the selected grids follow.
-        clickTime(2);
+        m_app.clickTime(2);
         QCOMPARE(column("StringGrid20", 2), QStringLiteral("4 1 2 3"));
     }
 
     void changeTableSortsByHeaderAndRefillsInHorseOrder()
     {
-        auto *grid = child<QTableView>("StringGrid26");
+        auto *grid = m_app.child<QTableView>("StringGrid26");
         QCOMPARE(grid->model()->rowCount(), 5);
         QCOMPARE(column("StringGrid26", 1), QStringLiteral("1 2 3 4"));
         // Latest win rank (column 8): first click descending.
@@ -169,11 +148,11 @@ private Q_SLOTS:
         QCOMPARE(cursorOver(1), Qt::PointingHandCursor);
 
         // The values of the same time read again (as a fetch does) keep the sort.
-        form()->command(QStringLiteral("POzBtn"))->trigger();
+        m_app.form()->command(QStringLiteral("POzBtn"))->trigger();
         QCOMPARE(column("StringGrid26", 1), QStringLiteral("3 2 1 4"));
 
         // Another time refills in horse order; the direction stays.
-        clickTime(0);
+        m_app.clickTime(0);
         QCOMPARE(column("StringGrid26", 1), QStringLiteral("1 2 3 4"));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 8)).center());
         QCOMPARE(column("StringGrid26", 1), QStringLiteral("4 1 2 3"));
@@ -181,25 +160,25 @@ private Q_SLOTS:
 
     void simulationFollowsTheChosenHorse()
     {
-        auto *group = child<QGroupBox>("RadioGroup2");
+        auto *group = m_app.child<QGroupBox>("RadioGroup2");
         const QList<QAbstractButton *> items = group->findChildren<QAbstractButton *>();
         QCOMPARE(items.size(), 4);
         QCOMPARE(items[0]->text(), QStringLiteral(" 1番"));
         QVERIFY(items[0]->isChecked());
-        QCOMPARE(child<QLabel>("TanLabel")->text(), QStringLiteral(" 1"));
-        QCOMPARE(child<QLabel>("TanOzPLabel")->text(), QStringLiteral("   2.0"));
-        QCOMPARE(child<QLabel>("TanOzNLabel")->text(), QStringLiteral("   3.0"));
+        QCOMPARE(m_app.child<QLabel>("TanLabel")->text(), QStringLiteral(" 1"));
+        QCOMPARE(m_app.child<QLabel>("TanOzPLabel")->text(), QStringLiteral("   2.0"));
+        QCOMPARE(m_app.child<QLabel>("TanOzNLabel")->text(), QStringLiteral("   3.0"));
         QCOMPARE(labelColour("TanOzNLabel"), BgrColor(0xECA3FE));
 
-        child<QAbstractButton>("RadioGroup2Item3")->click();
-        QCOMPARE(child<QLabel>("TanLabel")->text(), QStringLiteral(" 4"));
-        QCOMPARE(child<QLabel>("FukOzNLabel")->text(), QStringLiteral("  2.7～  4.0"));
+        m_app.child<QAbstractButton>("RadioGroup2Item3")->click();
+        QCOMPARE(m_app.child<QLabel>("TanLabel")->text(), QStringLiteral(" 4"));
+        QCOMPARE(m_app.child<QLabel>("FukOzNLabel")->text(), QStringLiteral("  2.7～  4.0"));
         QCOMPARE(labelColour("TanOzPLabel"), BgrColor(0xCF17FD));
         QCOMPARE(labelColour("TanOzNLabel"), BgrColor(0xFFFF00));
         // A new time keeps the chosen horse.
-        clickTime(2);
-        QVERIFY(child<QAbstractButton>("RadioGroup2Item3")->isChecked());
-        QCOMPARE(child<QLabel>("TanOzPLabel")->text(), QStringLiteral("   1.5"));
+        m_app.clickTime(2);
+        QVERIFY(m_app.child<QAbstractButton>("RadioGroup2Item3")->isChecked());
+        QCOMPARE(m_app.child<QLabel>("TanOzPLabel")->text(), QStringLiteral("   1.5"));
         QCOMPARE(labelColour("TanOzPLabel"), BgrColor(0xFFFFFF));
     }
 
@@ -208,25 +187,25 @@ private Q_SLOTS:
     void anotherDayEmptiesTheTabs()
     {
         QCOMPARE(column("StringGrid26", 1), QStringLiteral("1 2 3 4"));
-        form()->raceView().LoadDay(QStringLiteral("2015年06月06日"));
-        QCOMPARE(form()->raceView().currentRace(), -1);
+        m_app.form()->raceView().LoadDay(QStringLiteral("2015年06月06日"));
+        QCOMPARE(m_app.form()->raceView().currentRace(), -1);
         QCOMPARE(column("StringGrid20", 2), QString());
         QCOMPARE(column("StringGrid22", 2), QString());
-        QCOMPARE(child<QTableView>("StringGrid26")->model()->rowCount(), 1);
-        QCOMPARE(child<QGroupBox>("RadioGroup2")->findChildren<QAbstractButton *>().size(), 0);
+        QCOMPARE(m_app.child<QTableView>("StringGrid26")->model()->rowCount(), 1);
+        QCOMPARE(m_app.child<QGroupBox>("RadioGroup2")->findChildren<QAbstractButton *>().size(), 0);
         const QBarSet *win = barSet("Chart2", "BarSeries1");
         QVERIFY(!win || win->count() == 0);
 
-        auto *combo = child<QComboBox>("DateCombo");
+        auto *combo = m_app.child<QComboBox>("DateCombo");
         Q_EMIT combo->activated(0);
         QCOMPARE(column("StringGrid20", 2), QStringLiteral("1 2 3 4"));
         QCOMPARE(column("StringGrid26", 1), QStringLiteral("1 2 3 4"));
-        QCOMPARE(child<QGroupBox>("RadioGroup2")->findChildren<QAbstractButton *>().size(), 4);
+        QCOMPARE(m_app.child<QGroupBox>("RadioGroup2")->findChildren<QAbstractButton *>().size(), 4);
     }
 
     void chartsAndTheirAxisSetting()
     {
-        auto *rank = child<QChartView>("Chart2");
+        auto *rank = m_app.child<QChartView>("Chart2");
         QBarSet *win = barSet("Chart2", "BarSeries1");
         QVERIFY(win);
         QCOMPARE(win->label(), QStringLiteral("単勝"));
@@ -238,7 +217,7 @@ private Q_SLOTS:
         // has a trifecta series, and no legend names it.
         for (const char *chart : {"Chart1", "Chart2", "Chart3", "Chart4"}) {
             QStringList legend;
-            for (QLegendMarker *marker : child<QChartView>(chart)->chart()->legend()->markers())
+            for (QLegendMarker *marker : m_app.child<QChartView>(chart)->chart()->legend()->markers())
                 legend << marker->label();
             QCOMPARE(legend, QStringList({QStringLiteral("単勝"), QStringLiteral("馬連"), QStringLiteral("馬単"),
                                           QStringLiteral("3連複")}));
@@ -247,14 +226,14 @@ private Q_SLOTS:
         QVERIFY(!barSet("Chart3", "BarSeries10"));
 
         // The axis maximum steps by ten.
-        auto *spin = child<QSpinBox>("SpinEdit1");
+        auto *spin = m_app.child<QSpinBox>("SpinEdit1");
         QCOMPARE(spin->value(), 50);
         spin->stepDown();
         QCOMPARE(spin->value(), 40);
         spin->setValue(30);
-        QCOMPARE(TIniGT(TIniGT::pathIn(m_home.path())).read(kLeftAsixMax), 30);
+        QCOMPARE(m_app.ini().read(kLeftAsixMax), 30);
         for (const char *name : {"Chart1", "Chart3"}) {
-            const auto axes = child<QChartView>(name)->chart()->axes(Qt::Vertical);
+            const auto axes = m_app.child<QChartView>(name)->chart()->axes(Qt::Vertical);
             QCOMPARE(axes.size(), 1);
             QCOMPARE(static_cast<QValueAxis *>(axes[0])->max(), 30.0);
         }
@@ -268,13 +247,13 @@ private Q_SLOTS:
     {
         QList<QPointer<QAbstractAxis>> before;
         for (const char *name : {"Chart1", "Chart2", "Chart3"})
-            for (QAbstractAxis *axis : child<QChartView>(name)->chart()->axes())
+            for (QAbstractAxis *axis : m_app.child<QChartView>(name)->chart()->axes())
                 before << axis;
         QVERIFY(before.size() >= 6);
-        clickTime(0);
+        m_app.clickTime(0);
         for (const QPointer<QAbstractAxis> &axis : before)
             QVERIFY(axis.isNull());
-        QCOMPARE(child<QChartView>("Chart1")->chart()->axes().size(), 2);
+        QCOMPARE(m_app.child<QChartView>("Chart1")->chart()->axes().size(), 2);
     }
 };
 

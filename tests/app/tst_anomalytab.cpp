@@ -13,6 +13,7 @@
 #include "shell/clock.h"
 #include "shell/tinigt.h"
 #include "support/fixtureday.h"
+#include "support/mainwindowfixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -31,65 +32,29 @@ using namespace quorvex;
 using namespace quorvex::app;
 using quorvex::testing::FixtureDay;
 using quorvex::testing::RecordBuilder;
-using quorvex::testing::RecordingPrompter;
+using quorvex::testing::MainWindowFixture;
 
 class TstAnomalyTab final : public QObject
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    FixedClock m_clock{QDateTime(QDate(2015, 6, 5), QTime(16, 0))};
-    RecordingPrompter m_prompter;
-    std::unique_ptr<ProgramWindows> m_windows;
+    MainWindowFixture m_app{QDateTime(QDate(2015, 6, 5), QTime(16, 0))};
 
-    TMainForm *form() const { return m_windows->mainForm(); }
-    template <typename T>
-    T *child(const char *name) const
-    {
-        T *w = form()->findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
     // Grid rows as "cell|cell|..." lines, the heading row first.
     QStringList rows(const char *grid) const
     {
         QStringList out;
-        for (const QStringList &row : tableCells(*child<QTableView>(grid)))
+        for (const QStringList &row : tableCells(*m_app.child<QTableView>(grid)))
             out << row.join(QLatin1Char('|'));
         return out;
     }
-    void chooseDay(int index)
-    {
-        auto *combo = child<QComboBox>("DateCombo");
-        combo->setCurrentIndex(index);
-        Q_EMIT combo->activated(index);
-    }
-    void makeWindows()
-    {
-        m_windows.reset();
-        AppEnvironment env;
-        env.baseFolder = m_home.path();
-        env.clock = &m_clock;
-        env.prompter = &m_prompter;
-        m_windows = std::make_unique<ProgramWindows>(env);
-        m_prompter.said.clear();
-    }
-
-    void clickTime(int index)
-    {
-        auto *list = child<QListWidget>("JikokuList");
-        list->setCurrentRow(index);
-        Q_EMIT list->itemClicked(list->item(index));
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
         // 大井 11R, 4 runners, snapshots 14:50, 15:00, 15:10; horse 4 drops
         // from 16.0 to 1.5 at 15:10.
-        const FixtureDay day(m_home.path(), "20150605");
+        const FixtureDay day(m_app.base(), "20150605");
         QList<QByteArray> races, runners;
         day.addRace(races, runners, "44", 11, "1540", 4);
         day.writeRaceDay(races);
@@ -111,25 +76,25 @@ private Q_SLOTS:
 
     void init()
     {
-        const TIniGT ini(TIniGT::pathIn(m_home.path()));
+        const TIniGT ini(m_app.iniPath());
         QFile::remove(ini.path());
         ini.write(kSelectTimeHour, 15);
         ini.write(kSelectTimeMinute, 0);
-        makeWindows();
+        m_app.openQuiet();
     }
 
-    void cleanup() { m_windows.reset(); }
+    void cleanup() { m_app.close(); }
 
     void searchesFollowTheTimeSelection()
     {
         // Started on a day of which nothing is stored: the grids are empty
         // until the user chooses the day.
-        m_clock.set(m_clock.now().addDays(2));
-        makeWindows();
-        m_clock.set(m_clock.now().addDays(-2));
+        m_app.clock.set(m_app.clock.now().addDays(2));
+        m_app.openQuiet();
+        m_app.clock.set(m_app.clock.now().addDays(-2));
         QCOMPARE(rows("StringGrid10").size(), 2);
         QCOMPARE(rows("StringGrid10")[1], QStringLiteral("|||||||||"));
-        chooseDay(0);
+        m_app.chooseDay(0);
         QCOMPARE(rows("StringGrid10"),
                  QStringList({QStringLiteral("馬番|選択時刻|オッズ|人気|対象時刻|オッズ|人気|変動率|確人|着順"),
                               QStringLiteral(" 1|15:00|  2.0| 1|14:50|  4.0| 2|  2.0||"),
@@ -137,70 +102,70 @@ private Q_SLOTS:
                               QStringLiteral(" 4|15:00| 16.0| 4|15:10|  1.5| 1|  0.1||")}));
         QCOMPARE(rows("StringGrid19")[0], QStringLiteral("馬番⇒| 1番| 2番| 3番| 4番"));
         QCOMPARE(rows("StringGrid19")[1], QStringLiteral("ｵｯｽﾞ変動/単|  1|  1||  1"));
-        QAbstractItemModelTester tester(child<QTableView>("StringGrid19")->model());
+        QAbstractItemModelTester tester(m_app.child<QTableView>("StringGrid19")->model());
 
         // 14:50 applied: horses 1 and 2 differ twofold from both later
         // snapshots, horse 4 from 15:10.
-        clickTime(0);
+        m_app.clickTime(0);
         QCOMPARE(rows("StringGrid10")[1], QStringLiteral(" 1|14:50|  4.0| 2|15:00|  2.0| 1|  0.5||"));
         QCOMPARE(rows("StringGrid10").size(), 1 + 5);
         // The same time clicked again reruns the search, with the threshold
         // changed meanwhile: only horse 4's move at 15:10 is threefold.
-        child<QSpinBox>("SpinEdit2")->setValue(300);
+        m_app.child<QSpinBox>("SpinEdit2")->setValue(300);
         QCOMPARE(rows("StringGrid10").size(), 1 + 5);
-        clickTime(0);
+        m_app.clickTime(0);
         QCOMPARE(rows("StringGrid10"), QStringList({rows("StringGrid10")[0],
                                                     QStringLiteral(" 4|14:50| 16.0| 4|15:10|  1.5| 1|  0.1||")}));
-        QVERIFY(m_prompter.said.isEmpty());
+        QVERIFY(m_app.prompter.said.isEmpty());
     }
 
     void refusedTimeKeepsTheGrids()
     {
         // The latest snapshot is the one before the newest (15:00): 15:10 is
         // refused and the grids stay those of 15:00.
-        TIniGT(TIniGT::pathIn(m_home.path())).write(kSelectTimeHowB4newest, 1);
-        chooseDay(0);
+        m_app.ini().write(kSelectTimeHowB4newest, 1);
+        m_app.chooseDay(0);
         const QStringList before = rows("StringGrid10");
         QCOMPARE(before.size(), 4);
-        child<QSpinBox>("SpinEdit2")->setValue(1000);
-        clickTime(2);
-        QCOMPARE(m_prompter.take(), QStringList({QStringLiteral("beep"),
+        m_app.child<QSpinBox>("SpinEdit2")->setValue(1000);
+        m_app.clickTime(2);
+        QCOMPARE(m_app.prompter.take(), QStringList({QStringLiteral("beep"),
                                                  QStringLiteral("info:最新時刻より後の時刻を選択することはできません。")}));
         QCOMPARE(rows("StringGrid10"), before);
     }
 
     void thresholdsAreWrittenAndUsedByUpdate()
     {
-        chooseDay(0);
-        auto *spin = child<QSpinBox>("SpinEdit2");
+        m_app.chooseDay(0);
+        auto *spin = m_app.child<QSpinBox>("SpinEdit2");
         QCOMPARE(spin->value(), 200);
         QCOMPARE(spin->minimum(), 10);
         QCOMPARE(spin->maximum(), 1000);
         spin->setValue(300);
-        QCOMPARE(TIniGT(TIniGT::pathIn(m_home.path())).read(kIjoJisahendo), 300);
+        QCOMPARE(m_app.ini().read(kIjoJisahendo), 300);
         // A change alone does not rerun the search; "更新" does.
         QCOMPARE(rows("StringGrid10").size(), 4);
-        child<QPushButton>("IjoSearchBtn")->click();
+        m_app.child<QPushButton>("IjoSearchBtn")->click();
         QCOMPARE(rows("StringGrid10").size(), 2);
         QCOMPARE(rows("StringGrid10")[1], QStringLiteral(" 4|15:00| 16.0| 4|15:10|  1.5| 1|  0.1||"));
         QCOMPARE(rows("StringGrid19")[1], QStringLiteral("ｵｯｽﾞ変動/単||||  1"));
 
-        child<QSpinBox>("SpinEdit5")->setValue(1);
-        QCOMPARE(TIniGT(TIniGT::pathIn(m_home.path())).read(kIjoTFninkiSa), 1);
-        child<QPushButton>("IjoTFSearchBtn")->click();
+        m_app.child<QSpinBox>("SpinEdit5")->setValue(1);
+        QCOMPARE(m_app.ini().read(kIjoTFninkiSa), 1);
+        m_app.child<QPushButton>("IjoTFSearchBtn")->click();
         // Place ranks are 1-4 throughout; win ranks 2, 1, 3, 4 at 14:50 and
         // 2, 3, 4, 1 at 15:10 differ for 2 and 4 horses.
         QCOMPARE(rows("StringGrid17").size(), 1 + 2 + 4);
 
         // A new window reads the stored thresholds back.
-        makeWindows();
-        QCOMPARE(child<QSpinBox>("SpinEdit2")->value(), 300);
+        m_app.openQuiet();
+        QCOMPARE(m_app.child<QSpinBox>("SpinEdit2")->value(), 300);
     }
 
     void contextMenuCopiesAndSaves()
     {
-        chooseDay(0);
-        auto *grid = child<QTableView>("StringGrid10");
+        m_app.chooseDay(0);
+        auto *grid = m_app.child<QTableView>("StringGrid10");
         const auto action = [&](QTableView *view, const char *name) {
             for (QAction *a : view->actions()) {
                 if (a->objectName() == QLatin1String(name))
@@ -215,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(copied.contains(QStringLiteral("\r\n 4\t15:00\t 16.0\t 4\t15:10\t  1.5\t 1\t  0.1\t\t\r\n")));
 
         // The CSV starts with the byte order mark; the race card has its menu too.
-        const QString path = m_home.filePath(QStringLiteral("grid10.csv"));
+        const QString path = m_app.home.filePath(QStringLiteral("grid10.csv"));
         QString error;
         QVERIFY(saveTableCsv(*grid, path, &error));
         QFile file(path);
@@ -223,9 +188,9 @@ private Q_SLOTS:
         const QByteArray csv = file.readAll();
         QVERIFY(csv.startsWith("\xEF\xBB\xBF" "\xE9\xA6\xAC\xE7\x95\xAA,"));   // BOM, "馬番,"
         QCOMPARE(csv.count("\r\n"), 4);
-        QCOMPARE(action(child<QTableView>("StringGrid6"), "SaveTableCsvAction")->text(),
+        QCOMPARE(action(m_app.child<QTableView>("StringGrid6"), "SaveTableCsvAction")->text(),
                  QStringLiteral("CSVで保存..."));
-        QVERIFY(!saveTableCsv(*grid, m_home.filePath(QStringLiteral("missing/dir/x.csv")), &error));
+        QVERIFY(!saveTableCsv(*grid, m_app.home.filePath(QStringLiteral("missing/dir/x.csv")), &error));
         QVERIFY(!error.isEmpty());
     }
 

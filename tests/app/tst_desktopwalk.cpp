@@ -3,8 +3,6 @@
 // message box. With QUORVEX_WALK_HOME set it walks the days of that base
 // folder (scripts/drill leaks runs it so under valgrind over a collected day).
 
-#include "recordingprompter.h"
-
 #include "print/tallprintform.h"
 #include "startup.h"
 #include "taboutbox.h"
@@ -15,6 +13,7 @@
 
 #include "shell/clock.h"
 #include "support/fixtureday.h"
+#include "support/mainwindowfixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,7 +26,7 @@ using namespace quorvex;
 using namespace quorvex::app;
 using quorvex::testing::FixtureDay;
 using quorvex::testing::RecordBuilder;
-using quorvex::testing::RecordingPrompter;
+using quorvex::testing::MainWindowFixture;
 
 class TstDesktopWalk final : public QObject
 {
@@ -36,12 +35,11 @@ class TstDesktopWalk final : public QObject
 private Q_SLOTS:
     void everyRaceEveryTimeEveryWindow()
     {
-        QTemporaryDir fixture;
-        QString home = qEnvironmentVariable("QUORVEX_WALK_HOME");
-        if (home.isEmpty()) {
+        MainWindowFixture app(QDateTime(QDate(2015, 6, 5), QTime(23, 0)),
+                              qEnvironmentVariable("QUORVEX_WALK_HOME"));
+        if (app.base() == app.home.path()) {
             // Two races at 大井, one with three snapshots of every odds kind.
-            home = fixture.path();
-            FixtureDay day(home, "20150605");
+            FixtureDay day(app.base(), "20150605");
             QList<QByteArray> races, runners;
             day.addRace(races, runners, "44", 1, "1500", 5);
             day.addRace(races, runners, "44", 2, "1540", 4);
@@ -54,17 +52,11 @@ private Q_SLOTS:
                 day.writeOdds("44", 1, kind, snapshots);
             }
         }
-        FixedClock clock(QDateTime(QDate(2015, 6, 5), QTime(23, 0)));
-        RecordingPrompter prompter;
-        AppEnvironment env;
-        env.baseFolder = home;
-        env.clock = &clock;
-        env.prompter = &prompter;
-        ProgramWindows windows(env);
-        TMainForm *form = windows.mainForm();
+        app.open();
+        TMainForm *form = app.form();
         form->show();
         QCoreApplication::processEvents();
-        prompter.said.clear();
+        app.prompter.said.clear();
 
         auto *days = form->findChild<QComboBox *>(QStringLiteral("DateCombo"));
         auto *raceList = form->findChild<QListWidget *>(QStringLiteral("DatList"));
@@ -92,15 +84,15 @@ private Q_SLOTS:
             }
         }
         QVERIFY(timesChosen >= 3);
-        const QList<QWidget *> others{windows.jikeForm(), windows.allPrintForm(), windows.getDataForm(),
-                                      windows.aboutBox(), windows.firstTimeForm()};
+        const QList<QWidget *> others{app.windows->jikeForm(), app.windows->allPrintForm(), app.windows->getDataForm(),
+                                      app.windows->aboutBox(), app.windows->firstTimeForm()};
         for (QWidget *w : others) {
             QVERIFY(w);
             w->show();
             QCoreApplication::processEvents();
             w->close();
         }
-        QVERIFY2(prompter.said.isEmpty(), qPrintable(prompter.said.join(QLatin1Char('\n'))));
+        QVERIFY2(app.prompter.said.isEmpty(), qPrintable(app.prompter.said.join(QLatin1Char('\n'))));
         qInfo("walked %d races and %d snapshot times", racesShown, timesChosen);
         form->close();
     }

@@ -14,6 +14,7 @@
 #include "shell/settingskeys.h"
 #include "shell/tinigt.h"
 #include "support/fixtureday.h"
+#include "vocabulary/oddsfields.h"
 #include "timeseries/timeseriesviews.h"
 
 #include <QAbstractItemModelTester>
@@ -82,13 +83,14 @@ private Q_SLOTS:
             for (const char *t : {"1400", "1430"}) {
                 RecordBuilder r = day.odds("O1", "44", race, t);
                 for (int h = 1; h <= (race == 1 ? 6 : 4); ++h)
-                    r.number(46 + 8 * (h - 1), 4, 15 * h + (t[2] == '3' ? 5 : 0)).number(50 + 8 * (h - 1), 2, h);
+                    r.number(oddsfields::kWin, h - 1, 15 * h + (t[2] == '3' ? 5 : 0))
+                        .number(oddsfields::kWinPopularity, h - 1, h);
                 o1 << r.build();
             }
             day.writeOdds("44", race, "O1", o1);
         }
-        day.writeOdds("44", 1, "O2", {day.odds("O2", "44", 1, "1430").at(45, "000050").build()});
-        day.writeOdds("44", 1, "O6", {day.odds("O6", "44", 1, "1430").at(47, "0000100").build()});
+        day.writeOdds("44", 1, "O2", {day.odds("O2", "44", 1, "1430").at(oddsfields::kQuinella, 0, "000050").build()});
+        day.writeOdds("44", 1, "O6", {day.odds("O6", "44", 1, "1430").at(oddsfields::kTrifecta, 0, "0000100").build()});
 
         const FixtureDay other(m_home.path(), "20150604");
         QList<QByteArray> otherRaces, otherRunners;

@@ -2,7 +2,6 @@
 // help item, the data service's initialisation.
 
 #include "fakenvlink.h"
-#include "recordingprompter.h"
 
 #include "pages/racepage.h"
 #include "startup.h"
@@ -11,6 +10,7 @@
 #include "raceview/raceview.h"
 #include "shell/clock.h"
 #include "support/fixtureday.h"
+#include "support/mainwindowfixture.h"
 #include "shell/errorlog.h"
 #include "shell/tinigt.h"
 #include "vocabulary/resultmessages.h"
@@ -30,33 +30,19 @@
 using namespace quorvex;
 using namespace quorvex::app;
 using quorvex::testing::FakeNvLink;
-using quorvex::testing::RecordingPrompter;
+using quorvex::testing::MainWindowFixture;
 
 class TstMainForm final : public QObject
 {
     Q_OBJECT
 
 private:
-    struct Fixture {
-        QTemporaryDir home;
-        FixedClock clock{QDateTime(QDate(2015, 6, 5), QTime(9, 59, 3))};
-        RecordingPrompter prompter;
-        FakeNvLink nvlink;
-        QList<QUrl> opened;
-        AppEnvironment env() 
-        {
-            AppEnvironment e;
-            e.baseFolder = home.path();
-            e.clock = &clock;
-            e.prompter = &prompter;
-            e.nvlink = &nvlink;
-            e.openUrl = [this](const QUrl &url) {
-                opened << url;
-                return true;
-            };
-            return e;
-        }
-        QString ini() const { return home.path() + QStringLiteral("/Quorvex.ini"); }
+    // The program started at 09:59:03, with a data service that records its
+    // calls.
+    struct Fixture : MainWindowFixture {
+        FakeNvLink link;
+        Fixture() : MainWindowFixture(QDateTime(QDate(2015, 6, 5), QTime(9, 59, 3))) { nvlink = &link; }
+        ~Fixture() { close(); } // the windows go before the link they were given
     };
 
 private Q_SLOTS:
@@ -79,7 +65,7 @@ private Q_SLOTS:
         for (const char *name : {"NotGetOzItem", "ErrorSoundItem", "PreviewItem", "hidelist"})
             QVERIFY2(!form->command(QString::fromLatin1(name))->isChecked(), name);
         // Loading the check marks writes nothing: keys exist only once set.
-        QVERIFY(!QFile::exists(f.ini()));
+        QVERIFY(!QFile::exists(f.iniPath()));
         QVERIFY(f.prompter.said.isEmpty());
     }
 
@@ -92,7 +78,7 @@ private Q_SLOTS:
             windows.mainForm()->resize(1100, 720);
             QVERIFY(windows.mainForm()->close());
         }
-        const TIniGT ini(f.ini());
+        const TIniGT ini(f.iniPath());
         QCOMPARE(ini.ReadInteger(QStringLiteral("locate"), QStringLiteral("left"), 0), 40);
         QCOMPARE(ini.ReadInteger(QStringLiteral("locate"), QStringLiteral("height"), 0), 720);
         ProgramWindows again(f.env());
@@ -199,7 +185,7 @@ private Q_SLOTS:
         QAction *action = windows.mainForm()->command(item);
         QCOMPARE(action->isChecked(), initially);
         action->trigger();
-        const TIniGT ini(f.ini());
+        const TIniGT ini(f.iniPath());
         QCOMPARE(ini.ReadString(section, key, QStringLiteral("absent")), initially ? QStringLiteral("0") : QStringLiteral("1"));
         action->trigger();
         QCOMPARE(ini.ReadString(section, key, QStringLiteral("absent")), initially ? QStringLiteral("1") : QStringLiteral("0"));
@@ -221,8 +207,8 @@ private Q_SLOTS:
         ProgramWindows windows(f.env());
         QAction *action = windows.mainForm()->command(item);
         f.prompter.take();
-        QFile::remove(f.ini());
-        QVERIFY(QDir().mkdir(f.ini())); // the file cannot be replaced
+        QFile::remove(f.iniPath());
+        QVERIFY(QDir().mkdir(f.iniPath())); // the file cannot be replaced
         action->trigger();
         QCOMPARE(action->isChecked(), initially);
         QVERIFY(!f.prompter.take().isEmpty());
@@ -261,16 +247,16 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(QStringList, said);
         Fixture f;
-        f.nvlink.initResult = code;
+        f.link.initResult = code;
         ProgramWindows windows(f.env());
-        QVERIFY(f.nvlink.calls.isEmpty());
+        QVERIFY(f.link.calls.isEmpty());
         windows.mainForm()->show();
-        QTRY_COMPARE(f.nvlink.calls, QStringList({QStringLiteral("NVInit QUORVEX1")}));
+        QTRY_COMPARE(f.link.calls, QStringList({QStringLiteral("NVInit QUORVEX1")}));
         QCOMPARE(f.prompter.take(), said);
         windows.mainForm()->hide();
         windows.mainForm()->show();
         QTest::qWait(20);
-        QCOMPARE(f.nvlink.calls.size(), 1);
+        QCOMPARE(f.link.calls.size(), 1);
     }
 };
 

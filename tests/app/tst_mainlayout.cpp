@@ -15,6 +15,7 @@
 #include "shell/settingskeys.h"
 #include "shell/tinigt.h"
 #include "support/fixtureday.h"
+#include "support/mainwindowfixture.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -29,61 +30,41 @@ using namespace quorvex;
 using namespace quorvex::app;
 using quorvex::testing::FixtureDay;
 using quorvex::testing::RecordBuilder;
-using quorvex::testing::RecordingPrompter;
+using quorvex::testing::MainWindowFixture;
 
 class TstMainLayout final : public QObject
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    FixedClock m_clock{QDateTime(QDate(2015, 6, 5), QTime(16, 0))};
-    RecordingPrompter m_prompter;
-    std::unique_ptr<ProgramWindows> m_windows;
-
-    TMainForm *form() const { return m_windows->mainForm(); }
-    TIniGT ini() const { return TIniGT(TIniGT::pathIn(m_home.path())); }
-    template <typename T>
-    T *child(const QString &name) const
-    {
-        T *w = form()->findChild<T *>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
-    }
+    MainWindowFixture m_app{QDateTime(QDate(2015, 6, 5), QTime(16, 0))};
 
     // The program as it starts (the window at its saved or default place),
     // with the day chosen in the day selector.
     void open()
     {
-        AppEnvironment env;
-        env.baseFolder = m_home.path();
-        env.clock = &m_clock;
-        env.prompter = &m_prompter;
-        m_windows = std::make_unique<ProgramWindows>(env);
-        form()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form()));
-        auto *combo = child<QComboBox>(QStringLiteral("DateCombo"));
-        combo->setCurrentIndex(0);
-        Q_EMIT combo->activated(0);
+        m_app.open();
+        m_app.form()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app.form()));
+        m_app.chooseDay(0);
         QCoreApplication::processEvents();
     }
 
     // Brings a page forward: the main tab, then each "TabWidget:index".
     void showTab(const QString &tab, const QStringList &path)
     {
-        auto *tabs = child<QTabWidget>(QStringLiteral("PageControl1"));
-        tabs->setCurrentWidget(child<QWidget>(tab));
+        auto *tabs = m_app.child<QTabWidget>(QStringLiteral("PageControl1"));
+        tabs->setCurrentWidget(m_app.child<QWidget>(tab));
         for (const QString &step : path)
-            child<QTabWidget>(step.section(u':', 0, 0))->setCurrentIndex(step.section(u':', 1).toInt());
+            m_app.child<QTabWidget>(step.section(u':', 0, 0))->setCurrentIndex(step.section(u':', 1).toInt());
         QCoreApplication::processEvents();
     }
 
     void chooseRace(int index)
     {
-        auto *races = child<QListWidget>(QStringLiteral("DatList"));
+        auto *races = m_app.child<QListWidget>(QStringLiteral("DatList"));
         races->setCurrentRow(index);
-        form()->DatListClick(index);
+        m_app.form()->DatListClick(index);
         QCoreApplication::processEvents();
     }
 
@@ -94,7 +75,7 @@ private Q_SLOTS:
         // 大井 1R and 2R, 16 runners each with names of nine characters, the
         // widest the card holds; win and place odds of three and two digits
         // at two times; results with two-digit places.
-        FixtureDay day(m_home.path(), "20150605");
+        FixtureDay day(m_app.base(), "20150605");
         QList<QByteArray> races;
         QList<QByteArray> runners;
         for (int race = 1; race <= 2; ++race) {
@@ -123,8 +104,8 @@ private Q_SLOTS:
         day.writeRunners("44", runners);
     }
 
-    void init() { QFile::remove(ini().path()); }
-    void cleanup() { m_windows.reset(); }
+    void init() { QFile::remove(m_app.ini().path()); }
+    void cleanup() { m_app.close(); }
 
     void columnsShowAtDefaultSize_data()
     {
@@ -167,9 +148,9 @@ private Q_SLOTS:
         QFETCH(QString, grid);
         QFETCH(int, last);
         open();
-        QCOMPARE(form()->size(), QSize(1000, 700));
+        QCOMPARE(m_app.form()->size(), QSize(1000, 700));
         showTab(tab, path);
-        auto *view = child<QTableView>(grid);
+        auto *view = m_app.child<QTableView>(grid);
         QVERIFY(view->isVisible());
         QVERIFY(view->model()->columnCount() > last);
         const int viewportWidth = view->viewport()->width();
@@ -186,8 +167,8 @@ private Q_SLOTS:
                                     .arg(right)
                                     .arg(viewportWidth)));
         }
-        const int windowRight = view->viewport()->mapTo(form(), QPoint(viewportWidth, 0)).x();
-        QVERIFY2(windowRight <= form()->width(), qPrintable(QString::number(windowRight)));
+        const int windowRight = view->viewport()->mapTo(m_app.form(), QPoint(viewportWidth, 0)).x();
+        QVERIFY2(windowRight <= m_app.form()->width(), qPrintable(QString::number(windowRight)));
     }
 
     void splitterKeptInSettings_data()
@@ -222,7 +203,7 @@ private Q_SLOTS:
         QFETCH(QPoint, drag);
         open();
         showTab(tab, path);
-        auto *split = child<QSplitter>(splitter);
+        auto *split = m_app.child<QSplitter>(splitter);
         const QList<int> before = split->sizes();
         QSplitterHandle *handle = split->handle(1);
         const QPoint grip = handle->rect().center();
@@ -233,14 +214,14 @@ private Q_SLOTS:
         QVERIFY2(moved != before, qPrintable(QStringLiteral("%1 -> %2").arg(before.first()).arg(moved.first())));
         // The handle went the way it was dragged, as far as the parts allow.
         QVERIFY((moved.first() - before.first()) * (drag.x() + drag.y()) > 0);
-        const QString stored = ini().ReadString(QStringLiteral("Splitter"), splitter, QString());
+        const QString stored = m_app.ini().ReadString(QStringLiteral("Splitter"), splitter, QString());
         QCOMPARE(stored, QStringLiteral("%1,%2").arg(moved[0]).arg(moved[1]));
 
-        m_windows.reset();
+        m_app.close();
         open();
         showTab(tab, path);
-        QCOMPARE(child<QSplitter>(splitter)->sizes(), moved);
-        QVERIFY(m_prompter.take().isEmpty());
+        QCOMPARE(m_app.child<QSplitter>(splitter)->sizes(), moved);
+        QVERIFY(m_app.prompter.take().isEmpty());
     }
 
     void leftEdgeOnAnotherRace_data()
@@ -259,9 +240,9 @@ private Q_SLOTS:
         QFETCH(QString, tab);
         QFETCH(QString, grid);
         open();
-        child<QSplitter>(QStringLiteral("MainSplitter"))->setSizes({700, 300});
+        m_app.child<QSplitter>(QStringLiteral("MainSplitter"))->setSizes({700, 300});
         showTab(tab, {});
-        auto *view = child<QTableView>(grid);
+        auto *view = m_app.child<QTableView>(grid);
         QScrollBar *across = view->horizontalScrollBar();
         QVERIFY(across->maximum() > 0);
         across->setValue(across->maximum());
@@ -287,14 +268,14 @@ private Q_SLOTS:
     {
         QFETCH(bool, ignored);
         QFETCH(bool, shown);
-        FixtureDay day(m_home.path(), "20150605");
+        FixtureDay day(m_app.base(), "20150605");
         day.writeOdds("44", 1, "O6", {day.odds("O6", "44", 1, "1430").build()});
-        ini().write(kIgnoreTrifecta, ignored);
+        m_app.ini().write(kIgnoreTrifecta, ignored);
         open();
         showTab(QStringLiteral("SimTab"), {});
-        QCOMPARE(form()->raceCard().card().columnWidths[size_t(kRaceCardTrifectaColumn)] > 0, shown);
+        QCOMPARE(m_app.form()->raceCard().card().columnWidths[size_t(kRaceCardTrifectaColumn)] > 0, shown);
         // The grid and its caption 3連単.
-        QWidget *box = child<QTableView>(QStringLiteral("StringGrid9"))->parentWidget();
+        QWidget *box = m_app.child<QTableView>(QStringLiteral("StringGrid9"))->parentWidget();
         QCOMPARE(box->isVisible(), shown);
         QFile::remove(day.oddsPath("44", 1, "O6"));
     }

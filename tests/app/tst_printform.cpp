@@ -1,4 +1,4 @@
-#include "print/pagepainter.h"
+#include "paint/pagepainter.h"
 #include "print/tallprintform.h"
 #include "recordingprompter.h"
 #include "startup.h"

@@ -13,6 +13,7 @@
 
 #include "shell/clock.h"
 #include "support/fixtureday.h"
+#include "support/mainwindowfixture.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -29,35 +30,25 @@ using namespace quorvex;
 using namespace quorvex::app;
 using quorvex::testing::FixtureDay;
 using quorvex::testing::RecordBuilder;
-using quorvex::testing::RecordingPrompter;
+using quorvex::testing::MainWindowFixture;
 
 class TstRaceCardLayout final : public QObject
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    FixedClock m_clock{QDateTime(QDate(2015, 6, 5), QTime(14, 30))};
-    RecordingPrompter m_prompter;
-    std::unique_ptr<ProgramWindows> m_windows;
+    MainWindowFixture m_app{QDateTime(QDate(2015, 6, 5), QTime(14, 30))};
 
-    TMainForm *form() const { return m_windows->mainForm(); }
-    RaceCardGrid *grid() const { return form()->findChild<RaceCardGrid *>(QStringLiteral("StringGrid6")); }
+    RaceCardGrid *grid() const { return m_app.form()->findChild<RaceCardGrid *>(QStringLiteral("StringGrid6")); }
 
     // The main window at a size, shown, with the fixture's day loaded.
     void showDayAt(QSize size)
     {
-        AppEnvironment env;
-        env.baseFolder = m_home.path();
-        env.clock = &m_clock;
-        env.prompter = &m_prompter;
-        m_windows = std::make_unique<ProgramWindows>(env);
-        form()->resize(size);
-        form()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form()));
-        auto *combo = form()->findChild<QComboBox *>(QStringLiteral("DateCombo"));
-        combo->setCurrentIndex(0);
-        Q_EMIT combo->activated(0);
+        m_app.open();
+        m_app.form()->resize(size);
+        m_app.form()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app.form()));
+        m_app.chooseDay(0);
         QCoreApplication::processEvents();
         QVERIFY(grid()->isVisible());
     }
@@ -79,7 +70,7 @@ private Q_SLOTS:
         // 大井 race 1 with 16 runners (more rows than a 768-high window
         // shows) and its payouts: a pair whose popularity has two digits and
         // trifecta entries of the widest kind.
-        FixtureDay day(m_home.path(), "20150605");
+        FixtureDay day(m_app.base(), "20150605");
         QList<QByteArray> races, runners;
         day.addRace(races, runners, "44", 1, "1500", 16);
         day.writeRaceDay(races);
@@ -104,14 +95,14 @@ private Q_SLOTS:
         day.writePayouts({payout.build()});
     }
 
-    void cleanup() { m_windows.reset(); }
+    void cleanup() { m_app.close(); }
 
     // Every text of every cell, the heading row included, lies inside the
     // cell the grid gives it (inside the grid lines).
     void rowsHoldTheirThreeLines()
     {
         showDayAt({1600, 1000});
-        const RaceCardModel &model = form()->raceCard();
+        const RaceCardModel &model = m_app.form()->raceCard();
         QCOMPARE(model.rowCount(), 17);
         int checked = 0;
         for (int r = 0; r < model.rowCount(); ++r) {
@@ -164,7 +155,7 @@ private Q_SLOTS:
     {
         QFETCH(QSize, size);
         showDayAt(size);
-        const RaceCard &card = form()->raceCard().card();
+        const RaceCard &card = m_app.form()->raceCard().card();
         for (int c = 0; c < RaceCardGrid::kFrozenColumns; ++c)
             QCOMPARE(grid()->columnWidth(c), card.columnWidths[size_t(c)]);
         QList<int> bets;
@@ -177,8 +168,8 @@ private Q_SLOTS:
         QVERIFY(*narrowest > 80);
         QCOMPARE(visibleWidth(grid(), 0, kRaceCardColumns - 1), grid()->viewport()->width());
         QCOMPARE(grid()->horizontalScrollBar()->maximum(), 0);
-        const int right = grid()->viewport()->mapTo(form(), QPoint(grid()->viewport()->width(), 0)).x();
-        QVERIFY2(right >= form()->width() * 95 / 100, qPrintable(QString::number(right)));
+        const int right = grid()->viewport()->mapTo(m_app.form(), QPoint(grid()->viewport()->width(), 0)).x();
+        QVERIFY2(right >= m_app.form()->width() * 95 / 100, qPrintable(QString::number(right)));
         QVERIFY(grid()->frozenView()->isHidden());
     }
 
@@ -190,9 +181,9 @@ private Q_SLOTS:
     void narrowWindowKeepsTheRunnerColumns()
     {
         showDayAt({1024, 768});
-        form()->findChild<QSplitter *>(QStringLiteral("MainSplitter"))->setSizes({400, 624});
+        m_app.form()->findChild<QSplitter *>(QStringLiteral("MainSplitter"))->setSizes({400, 624});
         QCoreApplication::processEvents();
-        const RaceCard &card = form()->raceCard().card();
+        const RaceCard &card = m_app.form()->raceCard().card();
         const int narrowest = raceCardBetColumnMinimum(card);
         QVERIFY(narrowest < card.columnWidths[kRaceCardFirstBetColumn]);
         for (int c = 0; c < kRaceCardColumns; ++c) {
@@ -228,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(down->value(), 0);
 
         // A wider window needs no frozen view any more.
-        form()->resize(1600, 1000);
+        m_app.form()->resize(1600, 1000);
         QCoreApplication::processEvents();
         QCOMPARE(across->maximum(), 0);
         QVERIFY(frozen->isHidden());
@@ -259,9 +250,9 @@ private Q_SLOTS:
         QFETCH(QStringList, popularities);
         QFETCH(QStringList, payouts);
         showDayAt({1024, 768});
-        auto *tabs = form()->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
-        tabs->setCurrentWidget(form()->findChild<QWidget *>(QStringLiteral("KekkaTab")));
-        auto *page = form()->findChild<ResultsPage *>();
+        auto *tabs = m_app.form()->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        tabs->setCurrentWidget(m_app.form()->findChild<QWidget *>(QStringLiteral("KekkaTab")));
+        auto *page = m_app.form()->findChild<ResultsPage *>();
         QVERIFY(page->isVisible());
         QCoreApplication::processEvents();
 

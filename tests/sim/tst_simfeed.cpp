@@ -4,7 +4,7 @@
 
 #include "feedreader.h"
 
-#include "sim/feed.h"
+#include "simfeed/feed.h"
 
 #include "service/feedservice.h"
 #include "shell/clock.h"

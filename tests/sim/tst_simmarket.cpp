@@ -3,8 +3,8 @@
 
 #include "feedreader.h"
 
-#include "sim/market.h"
-#include "sim/records.h"
+#include "simfeed/market.h"
+#include "simfeed/records.h"
 
 #include <QTest>
 

@@ -11,6 +11,7 @@
 #include "store/datafolder.h"
 #include "support/recordbuilder.h"
 #include "vocabulary/bettypes.h"
+#include "vocabulary/recordlayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,13 +48,15 @@ public:
     {
         RecordBuilder b = RecordBuilder::race(dataKind);
         b.raceKey(raceKey(venue, race).constData())
-            .at(28, "1")
-            .text(33, QStringLiteral("テスト特別"))
-            .at(874, post)
-            .number(882, 2, runners)
-            .number(698, 4, 1200)
-            .at(706, "24")
-            .at(888, "111");
+            .at(ra::kWeekday, "1")
+            .text(ra::kRaceName, QStringLiteral("テスト特別"))
+            .at(ra::kPostTime, post)
+            .number(ra::kRegistered, runners)
+            .number(ra::kDistance, 1200)
+            .at(ra::kTrack, "24")
+            .at(ra::kWeather, "1")
+            .at(ra::kGoingTurf, "1")
+            .at(ra::kGoingDirt, "1");
         return b;
     }
 
@@ -64,9 +67,9 @@ public:
     {
         RecordBuilder b = RecordBuilder::runner(dataKind);
         b.raceKey(raceKey(venue, race).constData())
-            .number(28, 1, BracketOfHorse(runners, horse))
-            .number(29, 2, horse)
-            .text(41, QStringLiteral("ウマ%1").arg(horse));
+            .number(se::kBracket, BracketOfHorse(runners, horse))
+            .number(se::kHorse, horse)
+            .text(se::kHorseName, QStringLiteral("ウマ%1").arg(horse));
         return b;
     }
 
@@ -101,7 +104,7 @@ public:
     {
         QList<QByteArray> lines(216, QByteArray(553, ' ') + "\r\n");
         for (const QByteArray &r : runners) {
-            const int at = (fieldInt(r, 26, 2) - 1) * 18 + fieldInt(r, 29, 2) - 1;
+            const int at = (fieldInt(r, rec::kRaceNumber) - 1) * 18 + fieldInt(r, se::kHorse) - 1;
             if (at < 0 || at >= lines.size())
                 throw std::invalid_argument("runner outside the runner file");
             lines[at] = r;

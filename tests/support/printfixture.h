@@ -11,6 +11,8 @@
 //     4       3       10.0  -> 10.0
 
 #include "support/fixtureday.h"
+#include "vocabulary/oddsfields.h"
+#include "vocabulary/recordlayout.h"
 
 namespace quorvex::testing {
 
@@ -18,25 +20,28 @@ inline void writePrintRace(const FixtureDay &day, int raceNumber = 7, bool added
 {
     const char *venue = "44";
     RecordBuilder race = day.race(venue, raceNumber, "1540", 4);
-    race.at(612, "005").at(615, "E").at(617, "11").at(619, "A02").at(622, "2")
-        .at(626, "005").at(632, "999");
+    race.at(ra::kRunningNumber, "005").at(ra::kGrade, "E").at(ra::kRaceType, "11")
+        .at(ra::kRestriction, "A02").at(ra::kWeightRule, "2")
+        .at(ra::kAgeConditions[1], "005").at(ra::kAgeConditions[3], "999");
     const qint64 mainPrizes[] = {150000, 60000, 37500, 22500, 15000, 0, 0};
-    for (int k = 0; k < 7; ++k)
-        race.number(714 + 8 * k, 8, mainPrizes[k]);
+    for (int k = 0; k < ra::kMainPrizeCount; ++k)
+        race.number(repeatedField(ra::kMainPrize, k), mainPrizes[k]);
     if (addedPrizes)
-        race.number(810, 8, 12345);
+        race.number(ra::kAddedPrize, 12345);
     day.writeRaceDay({race.build()});
 
     const char *brackets[] = {"1", "2", "3", "3"};
     QList<QByteArray> runners;
     for (int h = 1; h <= 4; ++h) {
         RecordBuilder r = day.runner(venue, raceNumber, h, 4);
-        r.at(28, brackets[h - 1]).at(79, "2").at(83, "04").text(91, QStringLiteral("調教師"))
-            .at(289, "540").text(307, QStringLiteral("騎手太郎"));
+        r.at(se::kBracket, brackets[h - 1]).at(se::kSex, "2").at(se::kAge, "04")
+            .text(se::kTrainer, QStringLiteral("調教師")).at(se::kCarriedWeight, "540")
+            .text(se::kJockey, QStringLiteral("騎手太郎"));
         if (h == 1)
-            r.text(41, QStringLiteral("テスト　ホース")).at(295, "1").at(335, "04").at(364, "05");
+            r.text(se::kHorseName, QStringLiteral("テスト　ホース")).at(se::kBlinker, "1")
+                .at(se::kFinish, "04").at(se::kFinalPopularity, "05");
         if (h == 2)
-            r.at(335, "01").at(364, "01");
+            r.at(se::kFinish, "01").at(se::kFinalPopularity, "01");
         runners << r.build();
     }
     day.writeRunners(venue, runners);
@@ -44,7 +49,7 @@ inline void writePrintRace(const FixtureDay &day, int raceNumber = 7, bool added
     const auto o1 = [&](const char *hhmm, QList<const char *> win) {
         RecordBuilder b = day.odds("O1", venue, raceNumber, hhmm);
         for (int e = 0; e < int(win.size()); ++e)
-            b.at(46 + 8 * e, win[e]);
+            b.at(oddsfields::kWin, e, win[e]);
         return b.build();
     };
     day.writeOdds(venue, raceNumber, "O1",

@@ -4,7 +4,7 @@
 // case it shows instead of a pasted blob.
 //
 //   const QByteArray ra = RecordBuilder::race()
-//       .raceKey("2015060544070311").at(874, "1540").at(882, "12").build();
+//       .raceKey("2015060544070311").at(ra::kPostTime, "1540").number(ra::kRegistered, 12).build();
 
 #include "vocabulary/cp932.h"
 #include "vocabulary/record.h"
@@ -51,6 +51,66 @@ public:
         return 0;
     }
 
+    // An existing record (with or without its CR LF), to change fields of.
+    static RecordBuilder of(const QByteArray &record)
+    {
+        RecordBuilder b;
+        b.m_bytes = record.endsWith("\r\n") ? record.chopped(2) : record;
+        return b;
+    }
+
+    // A field as the record layout names it (vocabulary/recordlayout.h:
+    // ra::kPostTime, se::kHorse); the bytes must fit its width. Templates, so
+    // that this header does not bring the layout's namespaces into every test.
+    template <typename Field>
+        requires requires(const Field &f) { f.position + f.width; }
+    RecordBuilder &at(const Field &f, const QByteArray &bytes)
+    {
+        if (bytes.size() > f.width)
+            qFatal("fixture bytes wider than the field at %d", f.position);
+        return at(f.position, bytes);
+    }
+    template <typename Field>
+        requires requires(const Field &f) { f.position + f.width; }
+    RecordBuilder &at(const Field &f, const char *bytes)
+    {
+        return at(f, QByteArray(bytes));
+    }
+    template <typename Field>
+        requires requires(const Field &f) { f.position + f.width; }
+    RecordBuilder &text(const Field &f, const QString &text)
+    {
+        return at(f, toCp932(text));
+    }
+    template <typename Field>
+        requires requires(const Field &f) { f.position + f.width; }
+    RecordBuilder &number(const Field &f, qint64 value)
+    {
+        return number(f.position, f.width, value);
+    }
+    // Entry e (from 0) of a repeated odds field (vocabulary/oddsfields.h:
+    // oddsfields::kWin).
+    template <typename Layout>
+        requires requires(const Layout &l) { l.positionOf(0) + l.width; }
+    RecordBuilder &at(const Layout &f, int entry, const QByteArray &bytes)
+    {
+        if (bytes.size() > f.width)
+            qFatal("fixture bytes wider than the field at %d", f.positionOf(entry));
+        return at(f.positionOf(entry), bytes);
+    }
+    template <typename Layout>
+        requires requires(const Layout &l) { l.positionOf(0) + l.width; }
+    RecordBuilder &at(const Layout &f, int entry, const char *bytes)
+    {
+        return at(f, entry, QByteArray(bytes));
+    }
+    template <typename Layout>
+        requires requires(const Layout &l) { l.positionOf(0) + l.width; }
+    RecordBuilder &number(const Layout &f, int entry, qint64 value)
+    {
+        return number(f.positionOf(entry), f.width, value);
+    }
+
     // Bytes at a 1-based position (CP932 text is converted first).
     RecordBuilder &at(int position, const QByteArray &bytes)
     {
@@ -76,6 +136,8 @@ public:
     QByteArray build() const { return m_bytes + "\r\n"; }
 
 private:
+    RecordBuilder() = default;
+
     QByteArray m_bytes;
 };
 

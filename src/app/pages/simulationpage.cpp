@@ -92,11 +92,10 @@ SimulationPage::SimulationPage(const PageContext &context, QWidget *parent)
     // default size.
     static const char *const gridNames[] = {"StringGrid1", "StringGrid24", "StringGrid2", "StringGrid4",
                                             "StringGrid7", "StringGrid8",  "StringGrid9"};
-    static const char *const captions[] = {"枠連", "枠単", "馬連", "ﾜｲﾄﾞ", "馬単", "3連複", "3連単"};
     auto *grids = new QGridLayout;
     grids->setSpacing(4);
     for (size_t g = 0; g < m_grids.size(); ++g) {
-        auto *box = new QGroupBox(QString::fromUtf8(captions[g]), this);
+        auto *box = new QGroupBox(raceCardHeading(analytics::kSimulationTypes[g]), this);
         box->setObjectName(QString::fromLatin1(gridNames[g]) + QStringLiteral("Box"));
         auto *v = new QVBoxLayout(box);
         v->setContentsMargins(2, 2, 2, 2);

@@ -28,7 +28,6 @@ public:
     void follow(const RaceView &view);
 
     QListWidget *list() const { return m_list; }
-    QFrame *latestPanel() const { return m_panel8; }
 
 private:
     // The items and the current row as the race view has them, then repaint.

@@ -1,6 +1,6 @@
 #include "tallprintform.h"
 
-#include "pagepainter.h"
+#include "paint/pagepainter.h"
 
 #include "guard.h"
 #include "prompter.h"

@@ -29,22 +29,6 @@ using namespace std::chrono_literals;
 // How long "ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰしました。" stays.
 constexpr auto kCopiedNotice = 2s;
 
-QString tabName(BetType type)
-{
-    switch (type) {
-    case BetType::Win: return QStringLiteral("単勝");
-    case BetType::Place: return QStringLiteral("複勝");
-    case BetType::BracketQuinella: return QStringLiteral("枠連");
-    case BetType::Quinella: return QStringLiteral("馬連");
-    case BetType::Wide: return QStringLiteral("ﾜｲﾄﾞ");
-    case BetType::Exacta: return QStringLiteral("馬単");
-    case BetType::Trio: return QStringLiteral("3連複");
-    case BetType::Trifecta: return QStringLiteral("3連単");
-    case BetType::BracketExacta: return QStringLiteral("枠単");
-    }
-    return {};
-}
-
 // The race list (and the "更新" button, which would start a second
 // computation inside the first) disabled and the hourglass shown while a race
 // is computed, however the computation ends.
@@ -108,7 +92,7 @@ TJikeForm::TJikeForm(RaceView &view, Prompter &prompter, QWidget *parent)
     for (BetType type : kBetTypes) {
         auto *page = new BetTypePage(type, m_spinEdit1->value(), m_prompter, m_pageControl);
         m_pages[size_t(type)] = page;
-        m_pageControl->addTab(page, tabName(type));
+        m_pageControl->addTab(page, raceCardHeading(type));
         connect(page, &BetTypePage::subTabChanged, this, &TJikeForm::updateClipButton);
     }
 

@@ -5,14 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 namespace quorvex {
-
-// Called between the records of a read loop (the desktop processes pending
-// events, so timers fire inside a fetch; the command line and tests pass a
-// no-op or nothing).
-using AcquisitionYield = std::function<void()>;
 
 // The loaded race day as the fetches and the scheduler see it, and the view
 // operations they trigger afterwards. The desktop and the command line back it

@@ -78,7 +78,7 @@ int snapshotSpacing(const QString &timeSecond)
 }
 
 Fetcher::Fetcher(NvLink &link, RecordStore &store, const TIniGT &settings, ErrorLog &log, LoadedDay &day,
-                 AcquisitionSink &sink, const CancelFlag &cancel, AcquisitionYield yield)
+                 AcquisitionSink &sink, const CancelFlag &cancel, Yield yield)
     : m_link(link), m_store(store), m_settings(settings), m_day(day), m_sink(sink), m_cancel(cancel),
       m_yield(std::move(yield)), m_report(settings, log, sink)
 {

@@ -3,6 +3,7 @@
 #include "acquisition/acquisitionhost.h"
 #include "acquisition/fetchreport.h"
 #include "acquisition/readcycle.h"
+#include "shell/yield.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -33,7 +34,7 @@ class Fetcher final
 {
 public:
     Fetcher(NvLink &link, RecordStore &store, const TIniGT &settings, ErrorLog &log, LoadedDay &day,
-            AcquisitionSink &sink, const CancelFlag &cancel, AcquisitionYield yield = {});
+            AcquisitionSink &sink, const CancelFlag &cancel, Yield yield = {});
     Q_DISABLE_COPY_MOVE(Fetcher)
 
     // Odds of every entry of an odds fetch list (schedule.h), in order; then
@@ -104,7 +105,7 @@ private:
     LoadedDay &m_day;
     AcquisitionSink &m_sink;
     const CancelFlag &m_cancel;
-    AcquisitionYield m_yield;
+    Yield m_yield;
     FetchReport m_report;
     FetchEvent m_lastEvent; // takes errors that belong to no single fetch
 

@@ -46,7 +46,7 @@ bool isProvisionalOrDeleted(QByteArrayView record)
 } // namespace
 
 SetupImport::SetupImport(NvLink &link, RecordStore &store, const TIniGT &settings, CancelFlag &cancel,
-                         ImportObserver &observer, AcquisitionYield yield)
+                         ImportObserver &observer, Yield yield)
     : m_link(link), m_store(store), m_settings(settings), m_cancel(cancel), m_observer(observer),
       m_yield(std::move(yield)), m_cycle(link, cancel, m_yield)
 {

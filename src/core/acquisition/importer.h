@@ -2,6 +2,7 @@
 
 #include "acquisition/acquisitionhost.h"
 #include "acquisition/readcycle.h"
+#include "shell/yield.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -80,7 +81,7 @@ public:
     };
 
     SetupImport(NvLink &link, RecordStore &store, const TIniGT &settings, CancelFlag &cancel,
-                ImportObserver &observer, AcquisitionYield yield = {});
+                ImportObserver &observer, Yield yield = {});
     Q_DISABLE_COPY_MOVE(SetupImport)
 
     State start(const QDateTime &fromTime);
@@ -117,7 +118,7 @@ private:
     const TIniGT &m_settings;
     CancelFlag &m_cancel;
     ImportObserver &m_observer;
-    AcquisitionYield m_yield;
+    Yield m_yield;
     ErrorLog *m_log = nullptr;
     ReadCycle m_cycle;
 

@@ -22,7 +22,7 @@ ReadAnswer classifyRead(int code, int tooLongInARow)
     return ReadAnswer::Failure;
 }
 
-ReadCycle::ReadCycle(NvLink &link, const CancelFlag &cancel, AcquisitionYield yield)
+ReadCycle::ReadCycle(NvLink &link, const CancelFlag &cancel, Yield yield)
     : m_link(link), m_cancel(cancel), m_yield(std::move(yield))
 {
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acquisition/acquisitionhost.h"
+#include "shell/yield.h"
 
 #include <QByteArray>
 #include <QString>
@@ -74,7 +75,7 @@ struct ReadResult
 class ReadCycle final
 {
 public:
-    ReadCycle(NvLink &link, const CancelFlag &cancel, AcquisitionYield yield = {});
+    ReadCycle(NvLink &link, const CancelFlag &cancel, Yield yield = {});
     Q_DISABLE_COPY_MOVE(ReadCycle)
 
     // NVRTOpen; returns the service's code.
@@ -106,7 +107,7 @@ public:
 private:
     NvLink &m_link;
     const CancelFlag &m_cancel;
-    AcquisitionYield m_yield;
+    Yield m_yield;
     bool m_closeDue = false;
 };
 

@@ -1,5 +1,7 @@
 #include "analytics/analysiscells.h"
 
+#include "vocabulary/colors.h"
+
 #include <cstdio>
 
 namespace quorvex::analytics {
@@ -28,21 +30,9 @@ QString format(const char *fmt, int value)
     return QString::fromLatin1(buf);
 }
 
-BgrColor bracketColour(int bracket)
-{
-    static constexpr BgrColor colours[] = {bgr::White,  bgr::Gray, bgr::Red,    bgr::Blue,
-                                           bgr::Yellow, bgr::Lime, bgr::Orange, bgr::Magenta};
-    return bracket >= 1 && bracket <= 8 ? colours[bracket - 1] : bgr::White;
-}
-
 BgrColor rankTextColour(const QString &text)
 {
-    const int rank = text.trimmed().toInt();
-    if (rank == 1)
-        return bgr::Red;
-    if (rank == 2 || rank == 3)
-        return bgr::Blue;
-    return bgr::Black;
+    return placingColour(text.trimmed().toInt());
 }
 
 QString finalOddsText(int tenths)

@@ -23,10 +23,7 @@ QString oddsBlank();
 QString format(const char *fmt, double value);
 QString format(const char *fmt, int value);
 
-// Bracket colours 1..8 (white, grey, red, blue, yellow, green, orange,
-// magenta); white outside.
-BgrColor bracketColour(int bracket);
-// A rank text read back as a number: 1 red, 2 and 3 blue, any other black.
+// A rank text read back as a number, coloured as a placing (placingColour).
 BgrColor rankTextColour(const QString &text);
 
 // "%5.1f" of final win odds in tenths, or five blanks when there are none

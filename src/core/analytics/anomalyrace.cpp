@@ -1,6 +1,7 @@
 #include "analytics/anomalyrace.h"
 
 #include "vocabulary/bettypes.h"
+#include "vocabulary/colors.h"
 #include "vocabulary/record.h"
 #include "vocabulary/recordlayout.h"
 
@@ -12,19 +13,7 @@ namespace quorvex {
 
 namespace anomalygrid {
 
-BgrColor rankColour(int value)
-{
-    switch (value) {
-    case 1:
-        return bgr::Red;
-    case 2:
-        return bgr::Blue;
-    case 3:
-        return bgr::Green;
-    default:
-        return bgr::Black;
-    }
-}
+BgrColor rankColour(int value) { return quorvex::rankColour(value); }
 
 namespace {
 

@@ -42,9 +42,6 @@ bool chartOfLatestSide(const QString &name)
 
 BetChart betChart(const QString &name, const OddsSide &side, int runners, int shareMax, bool withTrifecta)
 {
-    static const QString titles[] = {QStringLiteral("単勝"), QStringLiteral("馬連"),
-                                     QStringLiteral("馬単"), QStringLiteral("3連複"),
-                                     QStringLiteral("3連単")};
     static constexpr BgrColor colours[] = {bgr::Red, bgr::Green, bgr::Yellow, bgr::Blue,
                                            bgr::White};
     const bool share = name == QLatin1String("Chart1") || name == QLatin1String("Chart3");
@@ -62,7 +59,7 @@ BetChart betChart(const QString &name, const OddsSide &side, int runners, int sh
             continue;
         ChartSeries &series = chart.series.emplace_back();
         series.name = names[s];
-        series.title = titles[s];
+        series.title = betTypeName(kChartTypes[s]);
         series.colour = colours[s];
         const int type = int(kChartTypes[s]);
         for (int h = 1; h <= n; ++h) {

@@ -4,6 +4,7 @@
 #include "vocabulary/recordlayout.h"
 #include "vocabulary/bettypes.h"
 #include "vocabulary/codetables.h"
+#include "vocabulary/colors.h"
 #include "vocabulary/cp932.h"
 #include "vocabulary/texthelpers.h"
 
@@ -49,19 +50,7 @@ constexpr PaperBracket kPaperBrackets[kMaxBrackets] = {
     {bgr::Orange, bgr::Black, u"橙"},  {bgr::Pink, bgr::Black, u"桃"},
 };
 
-constexpr const char16_t *kBetTypeHeadings[kPrintedBetTypes] = {
-    u"単勝", u"複勝", u"枠連", u"馬連", u"ﾜｲﾄﾞ", u"馬単", u"3連複", u"3連単"};
-
 constexpr const char16_t *kAgePrefixes[] = {u"2歳:", u"3歳:", u"4歳:", u"5歳以上:"};
-
-BgrColor placingColour(int value)
-{
-    if (value == 1)
-        return bgr::Red;
-    if (value == 2 || value == 3)
-        return bgr::Blue;
-    return bgr::Black;
-}
 
 QByteArray bytes(QByteArrayView record, RecordField f) { return field(record, f).toByteArray(); }
 QByteArray cp932(const char16_t *s) { return toCp932(QStringView(s)); }
@@ -188,9 +177,7 @@ void writePrizeBlock(PageWriter &w, const QByteArray &race)
 
 QString clockText(const QByteArray &hhmm)
 {
-    if (isBlank(hhmm))
-        return {};
-    return QString::fromLatin1(hhmm.left(2) + ':' + hhmm.mid(2, 2));
+    return isBlank(hhmm) ? QString() : hhmmText(hhmm);
 }
 
 void writeTableHeadings(PageWriter &w, int blocks)
@@ -208,7 +195,7 @@ void writeTableHeadings(PageWriter &w, int blocks)
     w.text(445, 347, QStringLiteral("人気"), 9);
     for (int k = 0; k < blocks; ++k) {
         const int x = kBlockLeft + 5 + kBlockWidth * k;
-        w.text(x, 285, QString::fromUtf16(kBetTypeHeadings[k]), 9);
+        w.text(x, 285, raceCardHeading(kBetTypes[size_t(k)]), 9);
         w.text(x, 315, QStringLiteral("選択時刻"), 8);
         w.text(x, 345, QStringLiteral("最新時刻"), 8);
         w.text(x, 375, QStringLiteral("人気変動"), 8);

@@ -1,6 +1,7 @@
 #include "presentation/racecard.h"
 
 #include "vocabulary/codetables.h"
+#include "vocabulary/colors.h"
 #include "vocabulary/cp932.h"
 #include "vocabulary/record.h"
 #include "vocabulary/recordlayout.h"
@@ -28,23 +29,6 @@ QString format(const char *fmt, T value)
     char buf[32];
     std::snprintf(buf, sizeof buf, fmt, value);
     return QString::fromLatin1(buf);
-}
-
-BgrColor bracketBackground(int bracket)
-{
-    static constexpr BgrColor colours[] = {bgr::White, bgr::Gray,   bgr::Red,    bgr::Blue,
-                                           bgr::Yellow, bgr::Lime,  bgr::Orange, bgr::Magenta};
-    return bracket >= 1 && bracket <= 8 ? colours[bracket - 1] : bgr::White;
-}
-
-// Ranks 1 red, 2 and 3 blue, the rest black.
-BgrColor rankColour(int rank)
-{
-    if (rank == 1)
-        return bgr::Red;
-    if (rank == 2 || rank == 3)
-        return bgr::Blue;
-    return bgr::Black;
 }
 
 BgrColor letterBackground(int rank)
@@ -84,7 +68,7 @@ CardText placingLine(const char *fmt, int v, int lineNo)
 {
     if (v == 0)
         return line(QStringLiteral(" "), lineNo, 0, 0, true);
-    return line(QString::fromUtf8(fmt).arg(v, 2), lineNo, 0, 0, true, rankColour(v));
+    return line(QString::fromUtf8(fmt).arg(v, 2), lineNo, 0, 0, true, placingColour(v));
 }
 
 BetTypeBlock betTypeBlock(BetType type, int horse, const OddsSide &selected, const OddsSide &latest)
@@ -97,13 +81,13 @@ BetTypeBlock betTypeBlock(BetType type, int horse, const OddsSide &selected, con
     if (s > 0) {
         b.selectedValue = format("%6.1f", s);
         b.selectedRank = format("%2d", sr) + QStringLiteral("人");
-        b.selectedRankColor = rankColour(sr);
+        b.selectedRankColor = placingColour(sr);
         b.selectedRankNumber = sr;
     }
     if (t > 0) {
         b.latestValue = format("%6.1f", t);
         b.latestRank = format("%2d", lr) + QStringLiteral("人");
-        b.latestRankColor = rankColour(lr);
+        b.latestRankColor = placingColour(lr);
         b.latestRankNumber = lr;
     }
     if (s > 0 && t > 0) {
@@ -242,10 +226,10 @@ RaceCardRow raceCardRow(const RunnerTexts &runner, const RunnerPlacing &placing,
     row.runner = runner;
     RunnerTexts &r = row.runner;
     auto &cells = row.cells;
-    const BgrColor bracketColour = bracketBackground(placing.bracket);
-    cells[0].background = bracketColour;
+    const BgrColor bracketBackground = bracketColour(placing.bracket);
+    cells[0].background = bracketBackground;
     cells[0].texts << line(r.bracket, 1, 5, 10, true,
-                           bracketColour == bgr::White || bracketColour == bgr::Yellow
+                           bracketBackground == bgr::White || bracketBackground == bgr::Yellow
                                ? bgr::Black : bgr::White);
     cells[1].texts << line(r.horse, 1, 0, 10, true);
     cells[2].texts << line(r.name, 1, 0, 10, true)

@@ -2,6 +2,7 @@
 
 #include "presentation/modelviews.h"
 #include "vocabulary/recordlayout.h"
+#include "vocabulary/texthelpers.h"
 
 #include <algorithm>
 #include <span>
@@ -33,7 +34,7 @@ QString postTimeText(const RaceView &view, int index)
     const QByteArray post = view.postTime(index);
     if (isBlank(post))
         return {};
-    return QStringLiteral("発走 %1:%2").arg(QString::fromLatin1(post.left(2)), QString::fromLatin1(post.mid(2, 2)));
+    return QStringLiteral("発走 ") + hhmmText(post);
 }
 
 int runnersOf(const RaceView &view, int index)

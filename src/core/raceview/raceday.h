@@ -4,19 +4,14 @@
 // runner files and the payout file of the day.
 
 #include "raceview/racetable.h"
+#include "shell/yield.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 namespace quorvex {
-
-// Called between items of a long loop (the desktop processes pending events;
-// the command line and the tests pass nothing).
-using Yield = std::function<void()>;
 
 // Blanks every slot: records blank-filled, both odds sides, payouts and
 // results empty.

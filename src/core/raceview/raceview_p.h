@@ -5,6 +5,7 @@
 #include "vocabulary/cp932.h"
 #include "vocabulary/record.h"
 #include "vocabulary/recordlayout.h"
+#include "vocabulary/texthelpers.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -27,7 +28,7 @@ inline QString text(QByteArrayView bytes) { return fromCp932(bytes); }
 // How a snapshot time hhmm is shown: "hh:mm".
 inline QString shownTime(QByteArrayView hhmm)
 {
-    return text(field(hhmm, timetext::kHour).toByteArray() + ':' + field(hhmm, timetext::kMinute).toByteArray());
+    return hhmmText(hhmm);
 }
 
 } // namespace quorvex::raceview_detail

@@ -21,13 +21,6 @@ int integer(QByteArrayView record, const OddsFieldLayout &layout, int slot)
 
 } // namespace
 
-QString hhmmText(QByteArrayView hhmm)
-{
-    const QByteArrayView t = hhmm.first(qMin<qsizetype>(4, hhmm.size()));
-    return QString::fromLatin1(t.first(qMin<qsizetype>(2, t.size())).toByteArray()) + QLatin1Char(':')
-           + QString::fromLatin1(t.sliced(qMin<qsizetype>(2, t.size())).toByteArray());
-}
-
 QString WinPlaceSnapshot::time() const
 {
     return hhmmText(hhmm);

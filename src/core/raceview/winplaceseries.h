@@ -7,6 +7,7 @@
 // per horse.
 
 #include "raceview/racetable.h"
+#include "vocabulary/texthelpers.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -47,9 +48,5 @@ WinPlaceSnapshot parseWinPlaceSnapshot(QByteArrayView record);
 // does not exist (a missing file and an empty one are different to the
 // analyses). Throws StoreError when the file cannot be opened or read.
 std::optional<WinPlaceSeries> readWinPlaceSeries(const QString &path);
-
-// "hhmm" -> "hh:mm" (the first four characters; shorter text is padded with
-// nothing).
-QString hhmmText(QByteArrayView hhmm);
 
 } // namespace quorvex

@@ -15,4 +15,5 @@ target_sources(quorvex-core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/stampsettle.h
   ${CMAKE_CURRENT_LIST_DIR}/tinigt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tinigt.h
+  ${CMAKE_CURRENT_LIST_DIR}/yield.h
 )

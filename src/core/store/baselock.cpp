@@ -77,7 +77,7 @@ BaseFolderLock::BaseFolderLock(const QString &baseFolder)
         }
         throw StoreError(QStringLiteral("ロックファイルを作成できません"), lockPath(baseFolder));
     }
-    m_removed = removeLeftovers(DataFolder(baseFolder));
+    removeLeftovers(DataFolder(baseFolder));
 }
 
 // A lock file that names no process (empty or garbled: a writer killed

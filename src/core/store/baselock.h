@@ -27,13 +27,10 @@ public:
     Q_DISABLE_COPY_MOVE(BaseFolderLock)
 
     static QString lockPath(const QString &baseFolder);
-    // Temporary files removed when the lock was taken.
-    int leftoversRemoved() const { return m_removed; }
 
 private:
     bool takeOverUnnamed();
     std::unique_ptr<QLockFile> m_lock;
-    int m_removed = 0;
 };
 
 } // namespace quorvex

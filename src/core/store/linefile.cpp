@@ -163,11 +163,6 @@ void replace(const QString &path, QByteArrayView bytes)
     storeWrite(path, [&] { return safefile::replace(path, bytes); });
 }
 
-void save(const QString &path, const QList<QByteArray> &lines)
-{
-    replace(path, joined(lines));
-}
-
 void append(const QString &path, std::initializer_list<QByteArrayView> line)
 {
     const Terminated bytes(line);
@@ -257,30 +252,6 @@ QList<bool> countedTimes(const QList<QByteArrayView> &announced)
     for (qsizetype k = m > 0 ? start : -1; k >= 0; k = next[k])
         counted[valid[k]] = true;
     return counted;
-}
-
-std::optional<QByteArray> lastRecordLine(const QString &path, int recordSize)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw StoreError(readError(file), path);
-    const qint64 size = file.size();
-    if (size < recordSize || size % recordSize != 0)
-        return std::nullopt;
-    // Read the separator before the record too, to be sure it starts a line.
-    const qint64 from = size - recordSize - (size > recordSize ? 2 : 0);
-    if (!file.seek(from))
-        throw StoreError(readError(file), path, -1, from);
-    const QByteArray bytes = file.read(size - from);
-    if (bytes.size() != size - from)
-        throw StoreError(readError(file), path, -1, from);
-    if (size > recordSize && !bytes.startsWith("\r\n"))
-        return std::nullopt;
-    const QByteArrayView record = QByteArrayView(bytes).last(recordSize);
-    const QByteArrayView line = record.first(recordSize - 2);
-    if (!record.endsWith("\r\n") || line.contains('\n') || line.contains('\r'))
-        return std::nullopt;
-    return line.toByteArray();
 }
 
 } // namespace quorvex::lines

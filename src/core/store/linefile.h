@@ -26,10 +26,12 @@ std::optional<Contents> read(const QString &path);
 QList<QByteArray> parse(QByteArrayView bytes, int lineLength, int *dropped = nullptr,
                         QByteArray *damagedBytes = nullptr);
 
-// The lines each followed by CR LF, as save() writes them.
+// The lines each followed by CR LF, as a record file holds them.
 QByteArray joined(const QList<QByteArray> &lines);
 
-// Replaces the file with the bytes, as save() does.
+// Replaces the file with the bytes, so that it holds either the old or the new
+// content whatever happens (shell/safefile.h). StoreError naming the file and
+// the system's reason on failure.
 void replace(const QString &path, QByteArrayView bytes);
 
 // A record file seen as a list of lines without their line ends (CR LF, or a
@@ -51,11 +53,6 @@ QString quarantinePath(const QString &path);
 // cannot read is ever deleted. A piece that does not end a line is followed by
 // CR LF there. Returns the quarantine file; StoreError on failure.
 QString quarantine(const QString &path, QByteArrayView damaged);
-
-// Replaces the file with the lines, each followed by CR LF, so that it holds
-// either the old or the new content whatever happens (shell/safefile.h).
-// StoreError naming the file and the system's reason on failure.
-void save(const QString &path, const QList<QByteArray> &lines);
 
 // Adds one line at the end of an existing file whose size is a whole number of
 // records, and syncs it. StoreError on failure; the partly written line is cut
@@ -87,10 +84,5 @@ void sort(QList<QByteArray> &lines);
 // runs as long, the one that keeps the later lines), and the others are
 // marked false. A file already in order is checked in one pass.
 QList<bool> countedTimes(const QList<QByteArrayView> &announced);
-
-// The newest line of a file of fixed-size records, read with one seek, or
-// nullopt when the file's tail is not a whole, well-formed record (then the
-// caller loads the file instead). The file must exist.
-std::optional<QByteArray> lastRecordLine(const QString &path, int recordSize);
 
 } // namespace quorvex::lines

@@ -10,6 +10,7 @@
 #include "store/recordfile.h"
 #include "store/storeerror.h"
 #include "vocabulary/codetables.h"
+#include "vocabulary/colors.h"
 #include "vocabulary/cp932.h"
 #include "vocabulary/record.h"
 #include "vocabulary/recordlayout.h"
@@ -39,37 +40,6 @@ const Table &BetTypeSeries::table(SeriesTable which) const
 namespace {
 
 constexpr int kWinPlaceKind = 0;  // "O1"
-constexpr int kVotesWidth = 11;
-
-// Where the total vote count of each bet type stands (11 digits).
-int totalVotesPosition(BetType type)
-{
-    switch (type) {
-    case BetType::Win: return 928;
-    case BetType::Place: return 939;
-    case BetType::BracketQuinella: return 950;
-    case BetType::Quinella: return 2030;
-    case BetType::Wide: return 2642;
-    case BetType::Exacta: return 4019;
-    case BetType::Trio: return 12281;
-    case BetType::Trifecta: return 83273;
-    case BetType::BracketExacta: return 681;
-    }
-    return 0;
-}
-
-// The vote totals run to 11 digits, beyond an int.
-qint64 totalVotes(QByteArrayView record, BetType type)
-{
-    const QByteArrayView t = field(record, totalVotesPosition(type), kVotesWidth).trimmed();
-    qint64 v = 0;
-    for (char c : t) {
-        if (c < '0' || c > '9')
-            return 0;
-        v = v * 10 + (c - '0');
-    }
-    return v;
-}
 
 QString format(const char *fmt, double value)
 {
@@ -119,8 +89,7 @@ QString tenthsText(int value, int width)
 
 QString hhColonMm(QByteArrayView record)
 {
-    return QString::fromLatin1(field(record, odds::kAnnouncedHour)) + QLatin1Char(':')
-           + QString::fromLatin1(field(record, odds::kAnnouncedMinute));
+    return hhmmText(field(record, odds::kAnnouncedTime));
 }
 
 // The integer a cell's text reads as (blanks around it allowed); 0 for
@@ -146,16 +115,6 @@ bool hasText(const QString &text)
         if (!c.isSpace())
             return true;
     return false;
-}
-
-BgrColor rankColour(int rank)
-{
-    switch (rank) {
-    case 1: return bgr::Red;
-    case 2: return bgr::Blue;
-    case 3: return bgr::Green;
-    default: return bgr::Black;
-    }
 }
 
 Cell headerCell(const QString &text)
@@ -409,7 +368,7 @@ QList<Cell> combinationRow(QByteArrayView record, BetType type)
     QList<Cell> cells;
     cells.reserve(layout.entries + 2);
     cells << headerCell(hhColonMm(record));
-    cells << Cell{QString::fromLatin1(NumberText(field(record, totalVotesPosition(type), kVotesWidth))),
+    cells << Cell{QString::fromLatin1(NumberText(field(record, totalVotesField(type)))),
                   kCombinationTotalBk, bgr::Black, false, CellAlign::Right};
     for (int c = 0; c < layout.entries; ++c) {
         const QByteArrayView f = field(record, layout.positionOf(c), layout.width);

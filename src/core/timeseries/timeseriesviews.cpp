@@ -29,18 +29,7 @@ bool hasSeriesTable(BetType type, SeriesTable table)
 
 QString copyTitle(BetType type)
 {
-    switch (type) {
-    case BetType::Win: return QStringLiteral("[単勝]");
-    case BetType::Place: return QStringLiteral("[複勝]");
-    case BetType::BracketQuinella: return QStringLiteral("[枠連]");
-    case BetType::Quinella: return QStringLiteral("[馬連]");
-    case BetType::Wide: return QStringLiteral("[ワイド]");
-    case BetType::Exacta: return QStringLiteral("[馬単]");
-    case BetType::Trio: return QStringLiteral("[3連複]");
-    case BetType::Trifecta: return QStringLiteral("[3連単]");
-    case BetType::BracketExacta: return QStringLiteral("[枠単]");
-    }
-    return {};
+    return QLatin1Char('[') + betTypeName(type) + QLatin1Char(']');
 }
 
 QString copyTitle(BetType type, SeriesTable table)

@@ -34,9 +34,12 @@ inline constexpr std::array<BetType, kBetTypeCount> kBetTypes = {
 int combinationCount(BetType type);
 
 // The bet type's name as the main window writes it: 単勝 複勝 枠連 馬連 ワイド
-// 馬単 3連複 3連単 枠単.
+// 馬単 3連複 3連単 枠単. Also the charts' series, the time-series window's copy
+// titles and the names `show timeseries --bet` takes.
 QString betTypeName(BetType type);
 // Its heading on the race card: 単勝 複勝 枠連 馬連 ﾜｲﾄﾞ 馬単 3連複 3連単 枠単.
+// Also the printed page's headings, the time-series window's tabs and the
+// simulation's grids.
 QString raceCardHeading(BetType type);
 // Its heading on the results tab: 単勝 複勝 枠連 馬連 ﾜｲﾄﾞ 馬単 三連複 三連単 枠単.
 QString resultHeading(BetType type);

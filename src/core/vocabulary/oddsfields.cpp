@@ -2,6 +2,7 @@
 
 #include "vocabulary/cp932.h"
 #include "vocabulary/record.h"
+#include "vocabulary/recordlayout.h"
 
 #include <utility>
 
@@ -154,6 +155,28 @@ std::optional<OddsFieldError> unreadableOddsField(QByteArrayView record, const Q
         return e;
     }
     return std::nullopt;
+}
+
+RecordField totalVotesField(BetType type)
+{
+    constexpr int width = 11;
+    switch (type) {
+    case BetType::Win: return {928, width};
+    case BetType::Place: return {939, width};
+    case BetType::BracketQuinella: return {950, width};
+    case BetType::Quinella: return {2030, width};
+    case BetType::Wide: return {2642, width};
+    case BetType::Exacta: return {4019, width};
+    case BetType::Trio: return {12281, width};
+    case BetType::Trifecta: return {83273, width};
+    case BetType::BracketExacta: return {681, width};
+    }
+    return {0, 0};
+}
+
+qint64 totalVotes(QByteArrayView record, BetType type)
+{
+    return toInt64(field(record, totalVotesField(type)));
 }
 
 } // namespace quorvex

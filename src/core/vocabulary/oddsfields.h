@@ -14,6 +14,8 @@
 
 namespace quorvex {
 
+struct RecordField;
+
 // One repeated field of an odds record: entry e (from 0) occupies
 // position + stride * e .. + width - 1 (1-based byte positions).
 struct OddsFieldLayout {
@@ -79,5 +81,11 @@ double readOddsField(QByteArrayView record, int position, int width, const QByte
 // rule refuses, over every entry of every bet type the kind carries; nothing
 // when all of them read.
 std::optional<OddsFieldError> unreadableOddsField(QByteArrayView record, const QByteArray &kind);
+
+// The total vote count of a bet type, 11 digits after its odds in the record
+// of its kind (win, place and bracket quinella share "O1"; each has its own).
+RecordField totalVotesField(BetType type);
+// That count read as a number (toInt64: it runs beyond an int).
+qint64 totalVotes(QByteArrayView record, BetType type);
 
 } // namespace quorvex

@@ -114,6 +114,13 @@ int twoDigits(QByteArrayView s, qsizetype at)
 
 } // namespace
 
+QString hhmmText(QByteArrayView hhmm)
+{
+    const QByteArrayView t = hhmm.first(qMin<qsizetype>(4, hhmm.size()));
+    return QString::fromLatin1(t.first(qMin<qsizetype>(2, t.size())).toByteArray()) + QLatin1Char(':')
+           + QString::fromLatin1(t.sliced(qMin<qsizetype>(2, t.size())).toByteArray());
+}
+
 bool isClockTime(QByteArrayView s)
 {
     if (s.size() != 4)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 namespace quorvex {
 
@@ -44,6 +45,10 @@ QByteArray RaceTimeText(QByteArrayView s);
 // so the trail byte of a double-byte character followed by "@" is never
 // taken for a space.
 QByteArray StripWideSpaces(QByteArrayView s);
+
+// How a clock time is shown: "hhmm" -> "hh:mm", from the first four
+// characters (shorter text is split as far as it goes: "12" -> "12:").
+QString hhmmText(QByteArrayView hhmm);
 
 // Whether s is a clock time hhmm of the day: four digits, hours 00-23,
 // minutes 00-59.

@@ -7,6 +7,7 @@
 #include "raceview/racetable.h"
 #include "support/recordbuilder.h"
 #include "vocabulary/bettypes.h"
+#include "vocabulary/recordlayout.h"
 
 #include <QAnyStringView>
 #include <QString>
@@ -22,12 +23,12 @@ inline std::unique_ptr<RaceSlot> composedSlot(int runners)
 {
     auto slot = std::make_unique<RaceSlot>();
     slot->selected.selectedTime = "1500";
-    slot->race = RecordBuilder::race().number(882, 2, runners).build();
+    slot->race = RecordBuilder::race().number(ra::kRegistered, runners).build();
     for (int h = 1; h <= runners; ++h) {
         slot->runners[size_t(h - 1)] = RecordBuilder::runner()
-                                           .number(28, 1, BracketOfHorse(runners, h))
-                                           .number(29, 2, h)
-                                           .text(41, QStringLiteral("ウマ%1").arg(h))
+                                           .number(se::kBracket, BracketOfHorse(runners, h))
+                                           .number(se::kHorse, h)
+                                           .text(se::kHorseName, QStringLiteral("ウマ%1").arg(h))
                                            .build();
     }
     return slot;
@@ -38,9 +39,11 @@ inline std::unique_ptr<RaceSlot> composedSlot(int runners)
 inline void setResult(RaceSlot &slot, int horse, int finish, int popularity, const char *odds)
 {
     QByteArray &r = slot.runners[size_t(horse - 1)];
-    r.replace(334, 2, QByteArray::number(finish).rightJustified(2, '0'));
-    r.replace(359, 4, odds);
-    r.replace(363, 2, QByteArray::number(popularity).rightJustified(2, '0'));
+    r = RecordBuilder::of(r)
+            .number(se::kFinish, finish)
+            .at(se::kFinalWinOdds, odds)
+            .number(se::kFinalPopularity, popularity)
+            .build();
 }
 
 // A string list from literals and strings (the build forbids the implicit

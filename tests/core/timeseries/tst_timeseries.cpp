@@ -46,15 +46,6 @@ Layout layoutOf(BetType type)
     return {};
 }
 
-int kindIndex(const char *kind)
-{
-    static const char *kinds[] = {"O1", "O2", "O3", "O4", "O5", "O6", "OA"};
-    for (int k = 0; k < 7; ++k)
-        if (qstrcmp(kinds[k], kind) == 0)
-            return k;
-    return -1;
-}
-
 void setField(RecordBuilder &record, BetType type, int entry, const QByteArray &text)
 {
     const Layout l = layoutOf(type);
