@@ -3,26 +3,17 @@
 // page together), a fetch of another race reads none of them, a race
 // selection reads each once.
 
-#include "recordingprompter.h"
-
-#include "startup.h"
-#include "tmainform.h"
-
 #include "raceview/raceview.h"
-#include "shell/clock.h"
-#include "shell/tinigt.h"
 #include "store/fileopens.h"
 #include "support/fixtureday.h"
+#include "support/mainwindowfixture.h"
 
-#include <QComboBox>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quorvex;
-using namespace quorvex::app;
 using quorvex::testing::FixtureDay;
-using quorvex::testing::RecordingPrompter;
+using quorvex::testing::MainWindowFixture;
 
 namespace {
 
@@ -42,13 +33,10 @@ class TstFetchReads final : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    FixedClock m_clock{QDateTime(QDate(2015, 6, 5), QTime(15, 30))};
-    RecordingPrompter m_prompter;
-    std::unique_ptr<ProgramWindows> m_windows;
+    std::unique_ptr<MainWindowFixture> m_app;
     std::unique_ptr<FixtureDay> m_day;
 
-    RaceView &view() const { return m_windows->mainForm()->raceView(); }
+    RaceView &view() const { return m_app->form()->raceView(); }
 
     // A fetch stored a snapshot of every kind of race `race` (11 or 12) at
     // `hhmm`, then the view is told as the fetcher tells it.
@@ -82,10 +70,9 @@ private:
 private Q_SLOTS:
     void init()
     {
-        QVERIFY(m_home.isValid());
-        QDir(m_home.path()).removeRecursively();
-        QDir().mkpath(m_home.path());
-        m_day = std::make_unique<FixtureDay>(m_home.path(), "20150605");
+        m_app = std::make_unique<MainWindowFixture>(QDateTime(QDate(2015, 6, 5), QTime(15, 30)));
+        QVERIFY(m_app->home.isValid());
+        m_day = std::make_unique<FixtureDay>(m_app->base(), "20150605");
         QList<QByteArray> races, runners;
         m_day->addRace(races, runners, "44", 11, "1540", 4);
         m_day->addRace(races, runners, "44", 12, "1610", 4);
@@ -97,26 +84,19 @@ private Q_SLOTS:
                                  {m_day->odds(kind, "44", race, "1450").build(),
                                   m_day->odds(kind, "44", race, "1500").build()});
         }
-        const TIniGT ini(TIniGT::pathIn(m_home.path()));
+        const TIniGT ini = m_app->ini();
         ini.write(kSelectTimeHour, 15);
         ini.write(kSelectTimeMinute, 0);
         ini.write(kIgnoreTrifecta, false);
-        AppEnvironment env;
-        env.baseFolder = m_home.path();
-        env.clock = &m_clock;
-        env.prompter = &m_prompter;
-        m_windows = std::make_unique<ProgramWindows>(env);
-        auto *combo = m_windows->mainForm()->findChild<QComboBox *>(QStringLiteral("DateCombo"));
-        QVERIFY(combo);
-        combo->setCurrentIndex(0);
-        Q_EMIT combo->activated(0);
+        m_app->open();
+        m_app->chooseDay(0);
         QCOMPARE(view().currentRace(), 0);
     }
 
     void cleanup()
     {
-        m_windows.reset();
         m_day.reset();
+        m_app.reset();
     }
 
     void opensPerOperation_data()
@@ -150,8 +130,9 @@ private Q_SLOTS:
     void selectionReadsEachFileOnce()
     {
         FileOpens::Counting counting;
-        QVERIFY(!view().SelectRace(1));
+        m_app->clickRace(1);
         QCoreApplication::processEvents();
+        QCOMPARE(view().currentRace(), 1);
         QCOMPARE(opens(12), each(1));
         QCOMPARE(opens(11), each(0));
     }
