@@ -109,7 +109,10 @@ ShownRace openRace(const Context &context, const QStringList &args, bool acceptT
     if (view.raceList().isEmpty())
         throw CliError(loaded ? loaded.text : QStringLiteral("レースがありません"));
     shown.index = raceIndex(view, positional[1]);
-    Notice selected = view.SelectRace(shown.index);
+    // The day's first race is already shown as loading the day showed it.
+    Notice selected = view.currentRace() == shown.index && dayWarning.isEmpty()
+                          ? view.selectionNotice()
+                          : view.SelectRace(shown.index);
     if (view.currentRace() != shown.index)
         throw CliError(selected.text); // the race has no runner data
 

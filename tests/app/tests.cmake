@@ -17,3 +17,4 @@ quorvex_add_test(tst_desktopwalk SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_desktopwa
 quorvex_add_test(tst_racecardlayout SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_racecardlayout.cpp LIBS quorvex-app)
 quorvex_add_test(tst_mainlayout SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mainlayout.cpp LIBS quorvex-app)
 quorvex_add_test(tst_pagecomputations SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_pagecomputations.cpp LIBS quorvex-app)
+quorvex_add_test(tst_fetchreads SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_fetchreads.cpp LIBS quorvex-app)

@@ -25,3 +25,6 @@ add_test(NAME cli_views_regression
 quorvex_add_test(tst_cli_analysis SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_cli_analysis.cpp)
 target_compile_definitions(tst_cli_analysis PRIVATE QUORVEX_CLI="$<TARGET_FILE:quorvex-cli>")
 add_dependencies(tst_cli_analysis quorvex-cli)
+quorvex_add_test(tst_cli_opens SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_cli_opens.cpp
+  ${PROJECT_SOURCE_DIR}/src/cli/cliutil.cpp ${PROJECT_SOURCE_DIR}/src/cli/show_grid.cpp)
+target_include_directories(tst_cli_opens PRIVATE ${PROJECT_SOURCE_DIR}/src/cli)

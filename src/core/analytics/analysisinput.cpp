@@ -103,6 +103,9 @@ AnalysisInput analysisInput(const RaceSlot &slot, QByteArrayView venue)
         in.runner[size_t(i)] = readRunner(slot.runners[size_t(i)], venue);
     in.selected = slot.selected;
     in.latest = slot.latest;
+    const QByteArrayView latestTime = field(slot.latestOdds[0], odds::kAnnouncedTime);
+    if (!isBlank(latestTime))
+        in.latestTime = latestTime.toByteArray();
     in.extremes = slot.extremes;
     const WinPlaceSnapshot selected = parseWinPlaceSnapshot(slot.selectedOdds[0]);
     for (size_t h = 0; h < size_t(kRunnerSlots); ++h) {
@@ -119,14 +122,19 @@ AnalysisInput analysisInput(const RaceView &view, int race)
     const RaceSlot &slot = view.slot(race);
     AnalysisInput in = analysisInput(slot, field(slot.race, rec::kVenue));
     const QString path = view.winPlaceFile(race);
-    in.series = SnapshotSeries::file(path);
-    // The snapshots the selected side was loaded with, while the file is as
-    // it was then (a fetch appends to it).
-    if (slot.selectedSeries && !path.isEmpty()) {
-        const QFileInfo file(path);
-        if (file.exists() && file.size() == slot.selectedSeriesBytes
-            && file.lastModified() == slot.selectedSeriesModified)
-            in.series = SnapshotSeries::of(*slot.selectedSeries, path);
+    if (race == view.currentRace()) {
+        // The race shown: the snapshots the view has already read.
+        in.series = SnapshotSeries::of(view.shownSnapshots().series(), path);
+    } else {
+        in.series = SnapshotSeries::file(path);
+        // The snapshots the selected side was loaded with, while the file is
+        // as it was then (a fetch appends to it).
+        if (slot.selectedSeries && !path.isEmpty()) {
+            const QFileInfo file(path);
+            if (file.exists() && file.size() == slot.selectedSeriesBytes
+                && file.lastModified() == slot.selectedSeriesModified)
+                in.series = SnapshotSeries::of(*slot.selectedSeries, path);
+        }
     }
     in.thresholds = readAnomalyThresholds(TIniGT(TIniGT::pathIn(view.baseFolder())));
     in.trifectaVisible = race == view.currentRace() && view.trifectaColumnVisible();

@@ -82,6 +82,7 @@ struct AnalysisInput {
 
     OddsSide selected;                               // selected.selectedTime: hhmm, empty when none
     OddsSide latest;
+    QByteArray latestTime;                           // hhmm of the latest side's win/place snapshot; empty when none
     RaceExtremes extremes;                           // of the selected side
     // The data service's own win and place popularity in the selected
     // snapshot ([horse - 1]), as every snapshot of the series has it: the
@@ -114,7 +115,8 @@ const AnalysisInput &noRace();
 AnalysisInput analysisInput(const RaceSlot &slot, QByteArrayView venue = {});
 
 // The input of race slot `race` of the view: the slot's as above, the
-// snapshots of its win/place file (read when first asked for), the thresholds
+// snapshots of its win/place file (for the race shown those the view holds;
+// for another race read when first asked for), the thresholds
 // of the settings file and, for the race shown, the trifecta column's
 // visibility (hidden for any other race).
 AnalysisInput analysisInput(const RaceView &view, int race);

@@ -2,8 +2,6 @@
 
 #include "raceview/raceview.h"
 
-#include <QFileInfo>
-
 namespace quorvex {
 
 ShownAnalysis::Source ShownAnalysis::sourceOf(const RaceView &view)
@@ -20,14 +18,7 @@ ShownAnalysis::Source ShownAnalysis::sourceOf(const RaceView &view)
     s.payoutRecord = slot.payoutRecord;
     s.payoutPresent = slot.payoutPresent;
     s.trifectaVisible = view.trifectaColumnVisible();
-    s.seriesPath = view.winPlaceFile(s.race);
-    if (!s.seriesPath.isEmpty()) {
-        const QFileInfo file(s.seriesPath);
-        if (file.exists()) {
-            s.seriesSize = file.size();
-            s.seriesModified = file.lastModified();
-        }
-    }
+    s.snapshots = view.shownSnapshots().generation();
     return s;
 }
 

@@ -2,7 +2,6 @@
 
 #include "analytics/analysisinput.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -18,7 +17,7 @@ class RaceView;
 // It does not listen to the view's signals: each ask compares what the input
 // was built from (the day, the race, its race and runner records, both sides
 // of the model, the extremes, the selected snapshot, the payouts, the
-// trifecta column and the size and time of the win/place file) with what the
+// trifecta column and the win/place snapshots the view holds) with what the
 // view holds now, which costs far less than a rebuild and cannot miss a
 // change whatever signal announced it. The thresholds are those of the
 // settings file at the rebuild; the anomaly page passes its spin boxes' own.
@@ -44,9 +43,7 @@ private:
         QByteArray payoutRecord;
         bool payoutPresent = false;
         bool trifectaVisible = false;
-        QString seriesPath;
-        qint64 seriesSize = -1;
-        QDateTime seriesModified;
+        quint64 snapshots = 0; // ShownSnapshots::generation
 
         bool operator==(const Source &) const = default;
     };

@@ -1,6 +1,10 @@
 target_sources(quorvex-core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/analysisinput.h
   ${CMAKE_CURRENT_LIST_DIR}/analysisinput.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/boardnumbers.h
+  ${CMAKE_CURRENT_LIST_DIR}/boardnumbers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/boardday.h
+  ${CMAKE_CURRENT_LIST_DIR}/boardday.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shownanalysis.h
   ${CMAKE_CURRENT_LIST_DIR}/shownanalysis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analysiscells.h

@@ -54,15 +54,6 @@ OddsSide computed(const OddsSide &from, const SideRecords &in, int runners, QByt
     return side;
 }
 
-// The odds file of kind slot `kind` at `path`; nothing when the race key named
-// no file (empty path) or the file does not exist.
-std::optional<RecordFile> openOddsFile(const QString &path, int kind)
-{
-    if (path.isEmpty())
-        return std::nullopt;
-    return RecordFile::open(path, recordSizeOf(oddsKindName(kind)));
-}
-
 } // namespace
 
 OddsLoadError::OddsLoadError(const QString &file, int recordNumber, int position,
@@ -86,22 +77,55 @@ QString oddsFilePath(const QString &baseFolder, QByteArrayView race, int kind)
     }
 }
 
-QList<QByteArray> snapshotTimesIn(const QString &path)
+QList<QByteArray> snapshotTimesOf(const QList<QByteArray> &records)
 {
     QList<QByteArray> times;
-    if (const auto file = openOddsFile(path, 0)) {
-        const QList<QByteArray> records = file->readAll();
-        QList<QByteArrayView> announced;
-        announced.reserve(records.size());
-        for (const QByteArray &record : records)
-            announced << field(record, odds::kAnnounced);
-        const QList<bool> counted = lines::countedTimes(announced);
-        for (qsizetype n = 0; n < records.size(); ++n) {
-            if (counted[n])
-                times << field(records[n], odds::kAnnouncedTime).toByteArray();
-        }
+    QList<QByteArrayView> announced;
+    announced.reserve(records.size());
+    for (const QByteArray &record : records)
+        announced << field(record, odds::kAnnounced);
+    const QList<bool> counted = lines::countedTimes(announced);
+    for (qsizetype n = 0; n < records.size(); ++n) {
+        if (counted[n])
+            times << field(records[n], odds::kAnnouncedTime).toByteArray();
     }
     return times;
+}
+
+QList<QByteArray> snapshotTimesIn(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    const auto file = RecordFile::open(path, recordSizeOf(oddsKindName(0)));
+    return file ? snapshotTimesOf(file->readAll()) : QList<QByteArray>();
+}
+
+int latestWinPlaceRecord(const QList<QByteArray> &records, int offset)
+{
+    const int n = int(records.size());
+    if (n == 0)
+        return -1;
+    int r = offset >= n ? 0 : n - 1 - qMax(0, offset);
+    while (r > 0 && !isAnnouncementTime(field(records[r], odds::kAnnounced)))
+        --r;
+    return r;
+}
+
+RaceOddsFiles::RaceOddsFiles(const QString &baseFolder, QByteArrayView race)
+{
+    for (int k = 0; k < kOddsKindCount; ++k)
+        m_paths[size_t(k)] = oddsFilePath(baseFolder, race, k);
+}
+
+const RecordFile *RaceOddsFiles::file(int kind)
+{
+    const size_t k = size_t(kind);
+    if (!m_opened[k]) {
+        if (!m_paths[k].isEmpty())
+            m_files[k] = RecordFile::open(m_paths[k], recordSizeOf(oddsKindName(kind)));
+        m_opened[k] = true;
+    }
+    return m_files[k] ? &*m_files[k] : nullptr;
 }
 
 void clearSelectedSide(RaceSlot &slot)
@@ -117,8 +141,9 @@ void clearSelectedSide(RaceSlot &slot)
     slot.selectedSeriesModified = QDateTime();
 }
 
-std::optional<LatestSnapshot> loadLatestSide(const QString &baseFolder, RaceSlot &slot,
-                                             QByteArrayView dayKey, const TIniGT &settings)
+std::optional<LatestSnapshot> loadLatestSide(RaceOddsFiles &files, RaceSlot &slot,
+                                             QByteArrayView dayKey, const TIniGT &settings,
+                                             const QList<QByteArray> *winPlace)
 {
     const QByteArray key4 = raceKey4Of(slot.race);
     if (isBlank(key4) || key4 == "0000")
@@ -132,19 +157,21 @@ std::optional<LatestSnapshot> loadLatestSide(const QString &baseFolder, RaceSlot
     for (int k = 0; k < kOddsKindCount; ++k) {
         if (k == kTrifectaKind && ignoreTrifecta)
             continue;
-        in.files[k] = oddsFilePath(baseFolder, slot.race, k);
-        const auto file = openOddsFile(in.files[k], k);
+        in.files[k] = files.path(k);
+        const bool kept = k == 0 && winPlace;
+        const RecordFile *file = kept ? nullptr : files.file(k);
+        const int n = kept ? int(winPlace->size()) : file ? file->count() : 0;
+        const auto recordAt = [&](int r) { return kept ? winPlace->at(r) : file->record(r); };
         // An empty file is treated as a missing one: the store never leaves one.
-        if (file && file->count() > 0) {
-            const int n = file->count();
+        if (n > 0) {
             if (n < latest.offset)
                 latest.offset = n;
             int r = latest.offset >= n ? 0 : n - 1 - latest.offset;
-            QByteArray record = file->record(r);
+            QByteArray record = recordAt(r);
             // A record whose announcement time is not a time (it sorts after
             // every snapshot) is damage, not the newest snapshot.
             while (r > 0 && !isAnnouncementTime(field(record, odds::kAnnounced)))
-                record = file->record(--r);
+                record = recordAt(--r);
             if (raceKey4Of(record) == key4) {
                 in.records[k] = record;
                 in.recordNumbers[k] = r;
@@ -162,8 +189,9 @@ std::optional<LatestSnapshot> loadLatestSide(const QString &baseFolder, RaceSlot
     return latest;
 }
 
-void loadSelectedSide(const QString &baseFolder, RaceSlot &slot, QByteArrayView dayKey,
-                      const QByteArray &hhmm, const TIniGT &settings)
+void loadSelectedSide(RaceOddsFiles &files, RaceSlot &slot, QByteArrayView dayKey,
+                      const QByteArray &hhmm, const TIniGT &settings,
+                      const QList<QByteArray> *winPlace)
 {
     const QByteArray key4 = raceKey4Of(slot.race);
     if (isBlank(key4) || key4 == "0000")
@@ -171,6 +199,7 @@ void loadSelectedSide(const QString &baseFolder, RaceSlot &slot, QByteArrayView 
     const bool ignoreTrifecta = settings.read(kIgnoreTrifecta);
 
     SideRecords in{slot.selectedOdds, {}, {}};
+    QList<QByteArray> winPlaceRecords;
     auto series = std::make_shared<WinPlaceSeries>();
     bool seriesRead = false;
     qint64 seriesBytes = -1;
@@ -178,34 +207,36 @@ void loadSelectedSide(const QString &baseFolder, RaceSlot &slot, QByteArrayView 
     for (int k = 0; k < kOddsKindCount; ++k) {
         if (k == kTrifectaKind && ignoreTrifecta)
             continue;
-        in.files[k] = oddsFilePath(baseFolder, slot.race, k);
-        if (k == 0 && !in.files[k].isEmpty()) {
-            // Looked at before it is read: a file that grows meanwhile reads
-            // as changed to whoever compares it later.
-            const QFileInfo info(in.files[k]);
-            seriesBytes = info.size();
-            seriesModified = info.lastModified();
-        }
-        const auto file = openOddsFile(in.files[k], k);
-        if (!file)
-            continue;
+        in.files[k] = files.path(k);
+        const RecordFile *file = k == 0 && winPlace ? nullptr : files.file(k);
         if (k == 0) {
             // The win/place record is found by its exact time; the list items
-            // are built from this file, so each item has one. The file is
+            // are built from this file, so each item has one. Read from the
+            // file (not the records the view keeps of the race shown), it is
             // parsed once here for the series extremes and for the analyses.
-            const QList<QByteArray> records = file->readAll();
-            seriesRead = true;
-            series->reserve(records.size());
+            if (file) {
+                winPlaceRecords = file->readAll();
+                // What was read, to be compared with the file later: a file
+                // that grew since it was opened reads as changed.
+                seriesBytes = qint64(file->count()) * file->recordSize();
+                seriesModified = QFileInfo(in.files[k]).lastModified();
+                series->reserve(winPlaceRecords.size());
+                for (const QByteArray &record : winPlaceRecords)
+                    series->append(parseWinPlaceSnapshot(record));
+                seriesRead = true;
+            }
+            const QList<QByteArray> &records = winPlace ? *winPlace : winPlaceRecords;
             for (int n = 0; n < records.size(); ++n) {
                 const QByteArray &record = records[n];
-                series->append(parseWinPlaceSnapshot(record));
-                if (raceKey4Of(record) == key4 && series->last().hhmm == hhmm) {
+                if (raceKey4Of(record) == key4 && field(record, odds::kAnnouncedTime) == hhmm) {
                     in.records[k] = record;
                     in.recordNumbers[k] = n;
                 }
             }
             continue;
         }
+        if (!file)
+            continue;
         // The other kinds: the snapshot nearest in time, the earlier one on a
         // tie, and less than 1000 minutes away. The distance counts every
         // record; only a record of this race is taken. The search reads only
@@ -236,7 +267,8 @@ void loadSelectedSide(const QString &baseFolder, RaceSlot &slot, QByteArrayView 
     side.selectedTime = hhmm;
     const int runners = runnersOf(slot.race);
     side = computed(side, in, runners, venueOf(slot.race), dayKey, ignoreTrifecta, false);
-    RaceExtremes extremes = computeSeriesExtremes(*series, runners);
+    const RaceExtremes extremes = seriesRead ? computeSeriesExtremes(*series, runners)
+                                  : computeSeriesExtremes(winPlace ? *winPlace : winPlaceRecords, runners);
     slot.selectedOdds = in.records;
     slot.selected = side;
     slot.extremes = extremes;

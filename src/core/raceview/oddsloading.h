@@ -5,12 +5,14 @@
 // side (the snapshot of a chosen time).
 
 #include "raceview/racetable.h"
+#include "store/recordfile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <stdexcept>
 
@@ -41,6 +43,37 @@ QString oddsFilePath(const QString &baseFolder, QByteArrayView race, int kind);
 // does not exist.
 QList<QByteArray> snapshotTimesIn(const QString &path);
 
+// The hhmm announcement time of each win/place record, in order, leaving out
+// the damaged ones as snapshotTimesIn does.
+QList<QByteArray> snapshotTimesOf(const QList<QByteArray> &winPlaceRecords);
+
+// The number of the win/place record the latest side takes of `records` (a
+// file's records in order): `offset` records before the newest (the oldest
+// when there are fewer), stepping back over records whose announcement time
+// is not a time; -1 when there are none.
+int latestWinPlaceRecord(const QList<QByteArray> &records, int offset);
+
+// The odds files of one race for one operation: each is opened when first
+// asked for and stays open while the object lives, so that an operation that
+// reads both sides of the race opens each file once.
+class RaceOddsFiles final
+{
+public:
+    RaceOddsFiles(const QString &baseFolder, QByteArrayView race);
+    Q_DISABLE_COPY_MOVE(RaceOddsFiles)
+
+    // Empty when the race key names no file.
+    const QString &path(int kind) const { return m_paths[size_t(kind)]; }
+    // nullptr when there is no such file. Throws StoreError when it exists
+    // but cannot be opened.
+    const RecordFile *file(int kind);
+
+private:
+    std::array<QString, kOddsKindCount> m_paths;
+    std::array<std::optional<RecordFile>, kOddsKindCount> m_files;
+    std::array<bool, kOddsKindCount> m_opened{};
+};
+
 // Blanks the selected side of a slot (records, values and series extremes).
 void clearSelectedSide(RaceSlot &slot);
 
@@ -53,15 +86,18 @@ struct LatestSnapshot {
 // Loads the latest side of `slot` from its odds files: per kind the record that
 // kSelectTimeHowB4newest puts before the newest, bounded by the shortest file read
 // so far, stepping back over records whose announcement time is not a time. Nothing happens (nullopt) when the race has no race key. Throws
-// OddsLoadError, leaving the slot as it was.
-std::optional<LatestSnapshot> loadLatestSide(const QString &baseFolder, RaceSlot &slot,
-                                             QByteArrayView dayKey, const TIniGT &settings);
+// OddsLoadError, leaving the slot as it was. `winPlace`, when given, holds
+// the records of the win/place file already read; the file is not read.
+std::optional<LatestSnapshot> loadLatestSide(RaceOddsFiles &files, RaceSlot &slot,
+                                             QByteArrayView dayKey, const TIniGT &settings,
+                                             const QList<QByteArray> *winPlace = nullptr);
 
 // Loads the selected side of `slot` at snapshot time `hhmm`: the win/place
 // record of exactly that time, of the other kinds the nearest one. Nothing
 // happens when the race has no race key. Throws OddsLoadError, leaving the
-// slot as it was.
-void loadSelectedSide(const QString &baseFolder, RaceSlot &slot, QByteArrayView dayKey,
-                      const QByteArray &hhmm, const TIniGT &settings);
+// slot as it was. `winPlace` as for loadLatestSide.
+void loadSelectedSide(RaceOddsFiles &files, RaceSlot &slot, QByteArrayView dayKey,
+                      const QByteArray &hhmm, const TIniGT &settings,
+                      const QList<QByteArray> *winPlace = nullptr);
 
 } // namespace quorvex

@@ -19,7 +19,9 @@ Notice RaceView::SelectRace(int index)
         return {QString::number(toInt(raceNumberOf((*m_table)[index].race)))
                 + QStringLiteral("レースはデータが不十分です。")};
     }
+    m_selectionNotice = {};
     const Notice notice = loadRace(index, {});
+    m_selectionNotice = notice;
     Q_EMIT raceShown(index);
     return notice;
 }
@@ -38,11 +40,17 @@ Notice RaceView::loadRace(int index, const QByteArray &userTime)
 {
     m_currentRace = index;
     m_shownReloaded = false;
+    m_fetchFiles.reset();
     RaceSlot &slot = (*m_table)[index];
     m_header = raceHeaderOf(slot.race, m_resultsRecorded);
-    m_times.readList(slot);
-    loadLatest(index);
-    return noticeOf(m_times.keepOrDefault(slot, m_dayKey, userTime, postTime(index)));
+    // One open of each odds file serves the list, both sides and the
+    // extremes.
+    RaceOddsFiles files(m_base, slot.race);
+    m_snapshots.clear();
+    m_snapshots.update(files.file(0));
+    m_times.readList(m_snapshots.records());
+    loadLatest(index, files);
+    return noticeOf(m_times.keepOrDefault(slot, m_dayKey, userTime, postTime(index), sideSource(files)));
 }
 
 Notice RaceView::noticeOf(TimeSelection::Outcome outcome)
@@ -78,7 +86,9 @@ Notice RaceView::ApplySelectedTime(int item)
 {
     if (m_currentRace < 0)
         return {};
-    const TimeSelection::Outcome outcome = m_times.choose((*m_table)[m_currentRace], m_dayKey, item);
+    RaceSlot &slot = (*m_table)[m_currentRace];
+    RaceOddsFiles files(m_base, slot.race);
+    const TimeSelection::Outcome outcome = m_times.choose(slot, m_dayKey, item, sideSource(files));
     if (outcome == TimeSelection::Outcome::Applied)
         Q_EMIT selectedTimeApplied(item);
     else if (outcome == TimeSelection::Outcome::Refused)

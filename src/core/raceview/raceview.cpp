@@ -19,7 +19,7 @@ using namespace raceview_detail;
 
 RaceView::RaceView(QString baseFolder, const Clock &clock, QObject *parent)
     : QObject(parent), m_base(std::move(baseFolder)), m_settings(TIniGT::pathIn(m_base)), m_clock(clock),
-      m_table(std::make_unique<RaceTable>()), m_times(m_base, m_settings)
+      m_table(std::make_unique<RaceTable>()), m_times(m_settings)
 {
     resetRaceTable(*m_table);
 }
@@ -47,7 +47,10 @@ Notice RaceView::LoadDay(const QString &dayName, const Yield &yield, FirstRace f
     m_currentRace = -1;
     m_header = RaceHeader{};
     m_times.clear();
+    m_snapshots.clear();
+    m_selectionNotice = {};
     m_shownReloaded = false;
+    m_fetchFiles.reset();
     m_resultsRecorded = true;
     m_latestStale.fill(false);
     resetRaceTable(*m_table);
@@ -174,31 +177,41 @@ void RaceView::reloadLatest(int index)
         m_latestStale[size_t(index)] = true;
         return;
     }
-    reloadShownLatest();
+    m_shownReloaded = false;
+    m_fetchFiles = std::make_unique<RaceOddsFiles>(m_base, (*m_table)[index].race);
+    reloadShownLatest(*m_fetchFiles);
     m_shownReloaded = true;
 }
 
 void RaceView::refreshLatest(int index)
 {
-    if (isLatestStale(index) && index < m_racesLoaded)
-        loadLatest(index);
+    if (isLatestStale(index) && index < m_racesLoaded) {
+        RaceOddsFiles files(m_base, (*m_table)[index].race);
+        loadLatest(index, files);
+    }
 }
 
 Notice RaceView::refreshShownRace()
 {
     if (m_currentRace < 0)
         return {};
-    bool selectedChanged = m_shownReloaded ? false : reloadShownLatest();
-    m_shownReloaded = false;
     RaceSlot &slot = (*m_table)[m_currentRace];
+    // The files reloadLatest opened serve the selected side too: a fetch
+    // opens each file of the race shown once.
+    std::unique_ptr<RaceOddsFiles> files = std::move(m_fetchFiles);
+    if (!m_shownReloaded || !files)
+        files = std::make_unique<RaceOddsFiles>(m_base, slot.race);
+    bool selectedChanged = m_shownReloaded ? false : reloadShownLatest(*files);
+    m_shownReloaded = false;
+    const SideSource source = sideSource(*files);
     Notice notice;
     if (m_times.selectedItem() >= 0 && m_times.chosenByUser()) {
         // The user's choice stands; its values are read again.
-        selectedChanged = m_times.reloadUserTime(slot, m_dayKey) || selectedChanged;
+        selectedChanged = m_times.reloadUserTime(slot, m_dayKey, source) || selectedChanged;
     } else {
         // As a race selection does: the header and the default time anew.
         m_header = raceHeaderOf(slot.race, m_resultsRecorded);
-        notice = noticeOf(m_times.keepOrDefault(slot, m_dayKey, {}, postTime(m_currentRace)));
+        notice = noticeOf(m_times.keepOrDefault(slot, m_dayKey, {}, postTime(m_currentRace), source));
         selectedChanged = true;
     }
     Q_EMIT shownRaceRefreshed(m_currentRace, selectedChanged);
@@ -210,22 +223,26 @@ void RaceView::LoadLatest()
     if (m_currentRace < 0)
         return;
     m_shownReloaded = false;
-    const bool blanked = reloadShownLatest();
+    m_fetchFiles.reset();
+    RaceOddsFiles files(m_base, (*m_table)[m_currentRace].race);
+    const bool blanked = reloadShownLatest(files);
     Q_EMIT shownRaceRefreshed(m_currentRace, blanked);
 }
 
 // The latest side of the race shown and its list, the chosen item kept where
 // its time still is. Returns whether the selected side was blanked because
 // that time is no longer listed.
-bool RaceView::reloadShownLatest()
+bool RaceView::reloadShownLatest(RaceOddsFiles &files)
 {
-    loadLatest(m_currentRace);
-    return m_times.rereadList((*m_table)[m_currentRace]);
+    m_snapshots.update(files.file(0));
+    loadLatest(m_currentRace, files);
+    return m_times.rereadList((*m_table)[m_currentRace], m_snapshots.records());
 }
 
-void RaceView::loadLatest(int target)
+void RaceView::loadLatest(int target, RaceOddsFiles &files)
 {
-    const auto latest = loadLatestSide(m_base, (*m_table)[target], m_dayKey, settings());
+    const QList<QByteArray> *winPlace = target == m_currentRace ? &m_snapshots.records() : nullptr;
+    const auto latest = loadLatestSide(files, (*m_table)[target], m_dayKey, settings(), winPlace);
     if (!latest)
         return;
     m_latestStale[size_t(target)] = false;

@@ -5,6 +5,7 @@
 #include "raceview/raceday.h"
 #include "raceview/racetable.h"
 #include "raceview/racetexts.h"
+#include "raceview/shownsnapshots.h"
 #include "raceview/timeselection.h"
 #include "shell/tinigt.h"
 #include "vocabulary/colors.h"
@@ -81,6 +82,8 @@ public:
     // without runner data is refused with "<race number>レースはデータが不十分です。"
     // and the view stays as it was, saying nothing.
     Notice SelectRace(int index);
+    // The notice of the last race selection (the one LoadDay made included).
+    const Notice &selectionNotice() const { return m_selectionNotice; }
     // The race stepper: the same as SelectRace(position).
     Notice StepRace(int position);
     // "直前 ﾚｰｽ": the race with the nearest post time after now, when the
@@ -110,6 +113,10 @@ public:
     // snapshot taken as latest for that race); empty when it has none.
     QString latestTimeOf(int index) const;
     BgrColor snapshotItemColor(int item) const { return m_times.itemColor(item); }
+    // The win/place records of the race shown as the list was built from
+    // them, and their parsed series (the analyses of the race shown read
+    // them instead of the file).
+    const ShownSnapshots &shownSnapshots() const { return m_snapshots; }
     // A click on snapshot item `item`: loads the selected side
     // (selectedTimeApplied), or refuses a time after the latest time with
     // "最新時刻より後の時刻を選択することはできません。" (selectedTimeRefused;
@@ -204,8 +211,9 @@ private:
     const TIniGT &settings() const;
     bool hasRunnerData(int index) const;
     Notice loadRace(int index, const QByteArray &userTime);
-    void loadLatest(int target);
-    bool reloadShownLatest();
+    void loadLatest(int target, RaceOddsFiles &files);
+    bool reloadShownLatest(RaceOddsFiles &files);
+    SideSource sideSource(RaceOddsFiles &files) const { return {files, m_snapshots.records()}; }
     static Notice noticeOf(TimeSelection::Outcome outcome);
     QString oddsPath(int index, int kind) const;
 
@@ -223,8 +231,12 @@ private:
     int m_currentRace = -1;
     RaceHeader m_header;
     TimeSelection m_times;
-    // reloadLatest loaded the race shown; refreshShownRace completes it.
+    ShownSnapshots m_snapshots;
+    Notice m_selectionNotice;
+    // reloadLatest loaded the race shown; refreshShownRace completes it
+    // from the files reloadLatest opened.
     bool m_shownReloaded = false;
+    std::unique_ptr<RaceOddsFiles> m_fetchFiles;
     std::array<bool, kRaceSlots> m_latestStale{};
 };
 

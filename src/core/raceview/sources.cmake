@@ -16,6 +16,8 @@ target_sources(quorvex-core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/raceview_p.h
   ${CMAKE_CURRENT_LIST_DIR}/ranklist.h
   ${CMAKE_CURRENT_LIST_DIR}/ranklist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shownsnapshots.h
+  ${CMAKE_CURRENT_LIST_DIR}/shownsnapshots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/timeselection.h
   ${CMAKE_CURRENT_LIST_DIR}/timeselection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winplaceseries.h

@@ -21,8 +21,8 @@ int minutesOf(QByteArrayView hhmm)
 
 } // namespace
 
-TimeSelection::TimeSelection(const QString &baseFolder, const TIniGT &settings)
-    : m_base(baseFolder), m_settings(settings)
+TimeSelection::TimeSelection(const TIniGT &settings)
+    : m_settings(settings)
 {
 }
 
@@ -56,26 +56,27 @@ BgrColor TimeSelection::itemColor(int item) const
     return bgr::White;
 }
 
-QString TimeSelection::winPlaceFile(const RaceSlot &slot) const
+void TimeSelection::load(RaceSlot &slot, QByteArrayView dayKey, const QByteArray &hhmm,
+                         const SideSource &source)
 {
-    return oddsFilePath(m_base, slot.race, 0);
+    loadSelectedSide(source.files, slot, dayKey, hhmm, m_settings, &source.winPlace);
 }
 
-void TimeSelection::readList(const RaceSlot &slot)
+void TimeSelection::readList(const QList<QByteArray> &winPlace)
 {
     m_items.clear();
     m_selectedItem = -1;
     m_chosenByUser = false;
-    m_times = snapshotTimesIn(winPlaceFile(slot));
+    m_times = snapshotTimesOf(winPlace);
     for (const QByteArray &hhmm : m_times)
         m_items << shownTime(hhmm);
 }
 
-bool TimeSelection::rereadList(RaceSlot &slot)
+bool TimeSelection::rereadList(RaceSlot &slot, const QList<QByteArray> &winPlace)
 {
     const QByteArray chosen = m_selectedItem >= 0 ? m_times.value(m_selectedItem) : QByteArray();
     const bool byUser = m_chosenByUser;
-    readList(slot);
+    readList(winPlace);
     if (!chosen.isEmpty())
         m_selectedItem = int(m_times.indexOf(chosen));
     m_chosenByUser = byUser;
@@ -92,20 +93,22 @@ void TimeSelection::setLatest(const LatestSnapshot &latest)
     m_latestTime = latest.hhmm.isEmpty() ? QString() : shownTime(latest.hhmm);
 }
 
-TimeSelection::Outcome TimeSelection::choose(RaceSlot &slot, QByteArrayView dayKey, int item)
+TimeSelection::Outcome TimeSelection::choose(RaceSlot &slot, QByteArrayView dayKey, int item,
+                                             const SideSource &source)
 {
-    const Outcome outcome = apply(slot, dayKey, item);
+    const Outcome outcome = apply(slot, dayKey, item, source);
     if (outcome == Outcome::Applied)
         m_chosenByUser = true;
     return outcome;
 }
 
 TimeSelection::Outcome TimeSelection::keepOrDefault(RaceSlot &slot, QByteArrayView dayKey,
-                                                    const QByteArray &userTime, const QByteArray &postTime)
+                                                    const QByteArray &userTime, const QByteArray &postTime,
+                                                    const SideSource &source)
 {
     const int kept = userTime.isEmpty() ? -1 : int(m_times.indexOf(userTime));
     if (kept >= 0 && !m_latestHhmm.isEmpty() && userTime <= m_latestHhmm) {
-        loadSelectedSide(m_base, slot, dayKey, userTime, m_settings);
+        load(slot, dayKey, userTime, source);
         m_selectedItem = kept;
         m_chosenByUser = true;
         return Outcome::Applied;
@@ -115,23 +118,24 @@ TimeSelection::Outcome TimeSelection::keepOrDefault(RaceSlot &slot, QByteArrayVi
     // default time leaves the selected side empty rather than showing the
     // values of an earlier choice.
     clearSelectedSide(slot);
-    return applyDefault(slot, dayKey, postTime);
+    return applyDefault(slot, dayKey, postTime, source);
 }
 
-bool TimeSelection::reloadUserTime(RaceSlot &slot, QByteArrayView dayKey)
+bool TimeSelection::reloadUserTime(RaceSlot &slot, QByteArrayView dayKey, const SideSource &source)
 {
     const QByteArray hhmm = userTime();
     if (hhmm.isEmpty())
         return false;
     const OddsRecords before = slot.selectedOdds;
-    loadSelectedSide(m_base, slot, dayKey, hhmm, m_settings);
+    load(slot, dayKey, hhmm, source);
     return slot.selectedOdds != before;
 }
 
 // The item nearest to the default target time: the post time less the
 // configured minutes, or the configured clock time; the earlier item on a tie.
 TimeSelection::Outcome TimeSelection::applyDefault(RaceSlot &slot, QByteArrayView dayKey,
-                                                   const QByteArray &postTime)
+                                                   const QByteArray &postTime,
+                                                   const SideSource &source)
 {
     if (m_items.isEmpty())
         return Outcome::Nothing;
@@ -154,10 +158,11 @@ TimeSelection::Outcome TimeSelection::applyDefault(RaceSlot &slot, QByteArrayVie
                 break;
         }
     }
-    return apply(slot, dayKey, chosen);
+    return apply(slot, dayKey, chosen, source);
 }
 
-TimeSelection::Outcome TimeSelection::apply(RaceSlot &slot, QByteArrayView dayKey, int item)
+TimeSelection::Outcome TimeSelection::apply(RaceSlot &slot, QByteArrayView dayKey, int item,
+                                            const SideSource &source)
 {
     if (item < 0 || item >= m_items.size())
         return Outcome::Nothing;
@@ -165,7 +170,7 @@ TimeSelection::Outcome TimeSelection::apply(RaceSlot &slot, QByteArrayView dayKe
     // A refused time leaves the chosen item where the selected values come from.
     if (m_latestHhmm.isEmpty() || chosen > m_latestHhmm)
         return Outcome::Refused;
-    loadSelectedSide(m_base, slot, dayKey, chosen, m_settings);
+    load(slot, dayKey, chosen, source);
     m_selectedItem = item;
     return Outcome::Applied;
 }

@@ -11,8 +11,16 @@
 
 namespace quorvex {
 
+class RaceOddsFiles;
 class TIniGT;
 struct LatestSnapshot;
+
+// Where the values of a time are read from: the race's odds files, opened
+// once for the operation, and the win/place records the race view keeps.
+struct SideSource {
+    RaceOddsFiles &files;
+    const QList<QByteArray> &winPlace;
+};
 
 // The snapshot list of the race shown and the time chosen in it: which item
 // is the latest, which one the selected side was loaded from, and whether the
@@ -26,7 +34,7 @@ public:
     // selected side, or refused a time after the latest one (nothing loaded).
     enum class Outcome { Nothing, Applied, Refused };
 
-    TimeSelection(const QString &baseFolder, const TIniGT &settings);
+    explicit TimeSelection(const TIniGT &settings);
 
     // No race shown: no item, no latest time, no choice.
     void clear();
@@ -46,34 +54,34 @@ public:
     const QString &latestTime() const { return m_latestTime; }
     BgrColor itemColor(int item) const;
 
-    // Reads the list from the win/place file of `slot`, no item chosen.
-    void readList(const RaceSlot &slot);
-    // Reads the list again after new snapshots were stored: the chosen item
+    // Builds the list from the race's win/place records, no item chosen.
+    void readList(const QList<QByteArray> &winPlace);
+    // Builds the list again after new snapshots were stored: the chosen item
     // follows its time; when that time is no longer listed nothing is chosen
     // and the selected side of `slot` is blanked. Returns whether it was.
-    bool rereadList(RaceSlot &slot);
+    bool rereadList(RaceSlot &slot, const QList<QByteArray> &winPlace);
     // The latest side of the race was loaded from `latest`.
     void setLatest(const LatestSnapshot &latest);
 
     // A click on item `item`: loads the selected side of `slot` at its time,
     // or refuses a time after the latest one. An applied time becomes the
     // user's choice.
-    Outcome choose(RaceSlot &slot, QByteArrayView dayKey, int item);
+    Outcome choose(RaceSlot &slot, QByteArrayView dayKey, int item, const SideSource &source);
     // Keeps `userTime` (the user's choice) when it is listed and not after
     // the latest time, reading its values again; otherwise blanks the
     // selected side and applies the default time for post time `postTime`.
     Outcome keepOrDefault(RaceSlot &slot, QByteArrayView dayKey, const QByteArray &userTime,
-                          const QByteArray &postTime);
+                          const QByteArray &postTime, const SideSource &source);
     // Reads the values of the user's time again (a snapshot of another kind
     // stored since may now be the nearest). Returns whether they changed.
-    bool reloadUserTime(RaceSlot &slot, QByteArrayView dayKey);
+    bool reloadUserTime(RaceSlot &slot, QByteArrayView dayKey, const SideSource &source);
 
 private:
-    Outcome applyDefault(RaceSlot &slot, QByteArrayView dayKey, const QByteArray &postTime);
-    Outcome apply(RaceSlot &slot, QByteArrayView dayKey, int item);
-    QString winPlaceFile(const RaceSlot &slot) const;
+    Outcome applyDefault(RaceSlot &slot, QByteArrayView dayKey, const QByteArray &postTime,
+                         const SideSource &source);
+    Outcome apply(RaceSlot &slot, QByteArrayView dayKey, int item, const SideSource &source);
+    void load(RaceSlot &slot, QByteArrayView dayKey, const QByteArray &hhmm, const SideSource &source);
 
-    const QString &m_base;
     const TIniGT &m_settings;
     QStringList m_items;
     QList<QByteArray> m_times;

@@ -116,7 +116,7 @@ private:
         int file = -1;
         QByteArray bytes;
     };
-    std::array<Content, 3> m_contents;
+    std::array<Content, 2> m_contents;
     size_t m_nextContent = 0;
     int m_scannedFiles = 0;
     // The earliest time of a listed file not scanned yet (the minimum int:

@@ -1,9 +1,12 @@
 #include "store/recordfile.h"
 
 #include "shell/readat.h"
+#include "store/fileopens.h"
 #include "store/storeerror.h"
 
 #include <QFile>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -34,10 +37,19 @@ std::optional<RecordFile> RecordFile::open(const QString &path, int recordSize)
         throw StoreError(QStringLiteral("ファイルを読み込めません（%1）").arg(file->errorString()),
                          path);
     }
+    FileOpens::note(path);
     const qint64 count = file->size() / recordSize;
     if (count > std::numeric_limits<int>::max())
         throw StoreError(QStringLiteral("ファイルが大きすぎます"), path);
     return RecordFile(path, recordSize, std::move(file), int(count));
+}
+
+RecordFile::Identity RecordFile::identity() const
+{
+    struct stat st {};
+    if (::fstat(m_file->handle(), &st) != 0)
+        return {};
+    return {quint64(st.st_dev), quint64(st.st_ino)};
 }
 
 QByteArray RecordFile::record(int n) const

@@ -31,6 +31,15 @@ public:
     int recordSize() const { return m_recordSize; }
     int count() const { return m_count; }
 
+    // The file's device and inode: an append keeps them, a save that
+    // replaces the file (written beside it and renamed) does not.
+    struct Identity {
+        quint64 device = 0;
+        quint64 inode = 0;
+        friend bool operator==(const Identity &, const Identity &) = default;
+    };
+    Identity identity() const;
+
     // Record n (0-based) including its CR LF. Throws StoreError when n is not
     // below count() or the read fails.
     QByteArray record(int n) const;

@@ -5,6 +5,8 @@ target_sources(quorvex-core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/baselock.h
   ${CMAKE_CURRENT_LIST_DIR}/baselock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/datafolder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fileopens.h
+  ${CMAKE_CURRENT_LIST_DIR}/fileopens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recordfile.h
   ${CMAKE_CURRENT_LIST_DIR}/recordfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linefile.h

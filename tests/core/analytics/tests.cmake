@@ -4,3 +4,4 @@ quorvex_add_test(tst_oddssimulation SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_oddssi
 quorvex_add_test(tst_betcharts SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_betcharts.cpp)
 quorvex_add_test(tst_anomaly SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_anomaly.cpp)
 quorvex_add_test(tst_analysisinput SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_analysisinput.cpp)
+quorvex_add_test(tst_boardnumbers SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_boardnumbers.cpp)

@@ -174,7 +174,8 @@ private Q_SLOTS:
     }
 
     // The input of the race shown is built again exactly when what it reads
-    // changed: another time, or snapshots added to the race's file.
+    // changed: another time, or a fetch that added snapshots to the race's
+    // file.
     void shownRaceRebuilds()
     {
         RaceView view(m_dir.path(), m_clock);
@@ -199,6 +200,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::Append));
         file.write(o1("1520", {20, 60, 40, 90}, {1, 3, 2, 4}));
         file.close();
+        view.reloadLatest(0);
+        view.refreshShownRace();
         const std::shared_ptr<const AnalysisInput> appended = shown.of(view);
         QCOMPARE(shown.builds(), builds + 2);
         QCOMPARE(appended->series.read()->size(), 3);
