@@ -425,7 +425,7 @@ SnapshotResult RecordStore::storeSnapshot(const QByteArray &record, QByteArrayVi
         all = lines::load(path, line.size(), &damage.lines, &damage.bytes);
         if (!all)
             return judgeAgain();
-        times.emplace();
+        times = SnapshotIndex::Times{};
         times->hhmm = m_index.countedTimes(*all, path);
     }
     const SnapshotResult result = judged(all ? !all->isEmpty() : times->size != 0, times->hhmm);
