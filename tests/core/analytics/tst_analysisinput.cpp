@@ -208,9 +208,10 @@ private Q_SLOTS:
         QCOMPARE(later->series.read()->size(), 2);   // read once, then kept
     }
 
-    // A time click reads the win/place file once: the selected side, its
-    // series extremes and the analyses share one reading. Snapshots appended
-    // since are read again.
+    // A time click reads no win/place file: the selected side, its series
+    // extremes and the analyses take the records the view keeps of the race
+    // shown. A fetch of the race reads the file once, and the analyses see
+    // the snapshots it appended.
     void clickReadsWinPlaceOnce()
     {
         RaceView view(m_dir.path(), m_clock);
@@ -225,7 +226,7 @@ private Q_SLOTS:
         for (int item : {1, 0}) {
             QVERIFY(!view.ApplySelectedTime(item));
             showEverything(view, shown);
-            QCOMPARE(counter.opens(), 1);
+            QCOMPARE(counter.opens(), 0);
         }
         QCOMPARE(shown.of(view)->series.read()->size(), 2);
 
@@ -234,6 +235,8 @@ private Q_SLOTS:
         file.write(o1("1520", {20, 60, 40, 90}, {1, 3, 2, 4}));
         file.close();
         counter.opens();
+        view.reloadLatest(0);
+        view.refreshShownRace();
         showEverything(view, shown);
         QCOMPARE(counter.opens(), 1);
         QCOMPARE(shown.of(view)->series.read()->size(), 3);
